@@ -1,0 +1,10 @@
+#include "common/error_box_text.h"
+
+namespace spectrum {
+
+std::string errorBoxText(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+  return message;
+}
+
+}  // namespace spectrum

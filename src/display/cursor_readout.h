@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace spectrum {
+
+// Everything the status bar's readout needs at one mouse move.
+struct ReadoutInput {
+  std::int32_t x = 0;               // pointer position relative to the paint box, not clamped
+  std::int32_t y = 0;
+  std::int32_t sampleCount = 0;
+  std::int32_t sampleRate = 0;
+  std::int32_t fftSize = 0;
+  std::int32_t scrollPosition = 0;  // spectrogram column shown in view column 0
+  std::int32_t shiftIndex = 0;      // ComboBox2's ItemIndex, -1 when none
+  std::int32_t viewHeight = 0;
+};
+
+struct ReadoutTexts {
+  std::string time;       // "Время: 1,161 c"
+  std::string frequency;  // "Частота: 11025 Гц"
+};
+
+ReadoutTexts cursorReadout(const ReadoutInput& input, std::string_view decimalSeparator);
+
+}  // namespace spectrum

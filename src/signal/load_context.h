@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "common/dialogs.h"
+
+namespace spectrum {
+
+// What a loader needs around it: the user's dialogs and the window's two steps that follow a
+// successful load (rebuild the analysis, then show it).
+struct LoadContext {
+  Dialogs& dialogs;
+  std::function<void()> makeFFT;
+  std::function<void()> showFFT;
+  std::string decimalSeparator = ".";  // for the duration in the WAV header report
+};
+
+}  // namespace spectrum

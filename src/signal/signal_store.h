@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "analysis/ap.h"
+#include "analysis/grey_image.h"
+
+namespace spectrum {
+
+// The state every part of the viewer shares: the loaded signal and the analysis built from it.
+// The application has exactly one; tests make their own.
+// Invariants: 0 <= sampleCount <= samples.size(); fftSize == 0 means no valid analysis, and the
+// loaders set fftSize and shiftDivisor to 0 together. After a build, spectrogram is fftSize / 2
+// rows high and (sampleCount / fftSize) * shiftDivisor + 1 columns wide, column c holding the frame
+// that starts at sample c * hop (hop = fftSize / shiftDivisor), row r holding bin fftSize / 2 - r.
+struct SignalStore {
+  std::vector<std::int16_t> samples;  // sample i at index i; only the first sampleCount belong to the signal
+  std::int32_t sampleCount = 0;
+  std::int32_t sampleRate = 0;        // Hz, taken from the file or the user as given (0 and negative too)
+  TReal1DArray fftData;               // transform work buffer, 2 * fftSize values
+  std::int32_t fftSize = 0;           // N of the last build, 64 .. 4096; 0 = no valid analysis
+  std::int32_t shiftDivisor = 0;      // d of the last build, 1 .. 64; 0 = no valid analysis
+  std::int32_t columnCount = 0;       // frames computed by the last build: frame starts 0, hop, ... below sampleCount
+  GreyImage spectrogram;              // the whole spectrogram
+  GreyImage viewImage;                // the visible window, at the paint box's size
+};
+
+}  // namespace spectrum
