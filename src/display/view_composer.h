@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "analysis/grey_image.h"
 
@@ -17,5 +18,39 @@ inline constexpr std::uint8_t kBeyondSpectrogram = GreyImage::kWhite;
 // height with one uniform factor, averaging the rows that merge into one view row (area
 // averaging). Columns whose source lies outside the spectrogram get kBeyondSpectrogram.
 void composeView(const GreyImage& spectrogram, std::int32_t position, GreyImage& view);
+
+// The same composition, for a caller that redraws often: the vertical weight table is kept
+// between calls and rebuilt only when the spectrogram's or the view's height changes, so a
+// redraw of an unchanged geometry allocates nothing.
+//
+// Vertical mapping: with h spectrogram rows and H view rows, view row y covers the source
+// interval [y*h/H, (y+1)*h/H) and gets the coverage-weighted average of the rows it overlaps,
+// rounded to the nearest level (halves up). A view row inside one source row gets that row's
+// level exactly, and a constant image stays constant.
+class ViewComposer {
+ public:
+  void compose(const GreyImage& spectrogram, std::int32_t position, GreyImage& view);
+
+ private:
+  // Weights are fixed point: those of one view row sum to exactly kUnit.
+  static constexpr std::uint32_t kFractionBits = 16;
+  static constexpr std::uint32_t kUnit = 1u << kFractionBits;
+
+  // View row y is the weighted sum of source rows firstRow .. firstRow + rowCount - 1, their
+  // weights at weights_[firstWeight ...].
+  struct RowRun {
+    std::int32_t firstRow;
+    std::int32_t rowCount;
+    std::int32_t firstWeight;
+  };
+
+  void prepareRows(std::int32_t sourceHeight, std::int32_t viewHeight);
+
+  std::int32_t sourceHeight_ = -1;
+  std::int32_t viewHeight_ = -1;
+  std::vector<RowRun> runs_;
+  std::vector<std::uint32_t> weights_;
+  std::vector<std::uint32_t> sums_;  // one view row's fixed-point sums
+};
 
 }  // namespace spectrum
