@@ -55,9 +55,9 @@ double areaAverage(const GreyImage& source, std::int32_t x, std::int32_t y, std:
   return sum / scale;
 }
 
-class VerticalScale : public testing::TestWithParam<std::pair<std::int32_t, std::int32_t>> {};
+class ComposeViewVertical : public testing::TestWithParam<std::pair<std::int32_t, std::int32_t>> {};
 
-TEST_P(VerticalScale, MatchesTheAreaAverageOfARandomImage) {
+TEST_P(ComposeViewVertical, MatchesTheAreaAverageOfARandomImage) {
   const auto [sourceHeight, viewHeight] = GetParam();
   std::mt19937 random(sourceHeight * 7919 + viewHeight);
   std::uniform_int_distribution<int> level(0, 255);
@@ -74,7 +74,7 @@ TEST_P(VerticalScale, MatchesTheAreaAverageOfARandomImage) {
   }
 }
 
-TEST_P(VerticalScale, KeepsAConstantImageExact) {
+TEST_P(ComposeViewVertical, KeepsAConstantImageExact) {
   const auto [sourceHeight, viewHeight] = GetParam();
   for (const std::uint8_t level : {std::uint8_t{0}, std::uint8_t{137}, std::uint8_t{255}}) {
     GreyImage view(4, viewHeight);
@@ -83,7 +83,7 @@ TEST_P(VerticalScale, KeepsAConstantImageExact) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Heights, VerticalScale,
+INSTANTIATE_TEST_SUITE_P(Heights, ComposeViewVertical,
                          testing::Values(std::pair{32, 400}, std::pair{2048, 400}, std::pair{2048, 1080},
                                          std::pair{7, 3}, std::pair{400, 400}));
 
