@@ -14,6 +14,7 @@ class GreyImage {
 
   GreyImage() = default;  // the empty 0 x 0 image
   // Throws std::bad_alloc when the pixels cannot be had; callers turn that into the user's message.
+  // A negative width or height counts as 0.
   GreyImage(std::int32_t width, std::int32_t height);
 
   std::int32_t width() const { return width_; }
