@@ -1,1 +1,85 @@
-// placeholder
+#include "analysis/spectrogram_builder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "analysis/spectrogram_frames.h"
+#include "common/app_error.h"
+#include "common/str_to_int.h"
+
+namespace spectrum {
+
+namespace {
+
+constexpr std::int32_t kSmallestFftSize = 64;
+constexpr std::int32_t kLargestFftSize = 4096;
+constexpr std::int32_t kLastShiftIndex = 6;
+
+bool isPowerOfTwo(std::int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
+
+// Only the sizes the window offers get through: anything else would mean a frame loop the rest of
+// the program was never meant to see (a hop of 0, a height of 0, or images beyond any use).
+bool isSelectableFftSize(std::int32_t n) {
+  return n >= kSmallestFftSize && n <= kLargestFftSize && isPowerOfTwo(n);
+}
+
+bool isSelectableShiftDivisor(std::int32_t d) {
+  return d >= 1 && d <= shiftDivisorForIndex(kLastShiftIndex) && isPowerOfTwo(d);
+}
+
+bool fitsLimit(std::int64_t width, std::int64_t height, std::uint64_t pixelLimit) {
+  return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= pixelLimit;
+}
+
+}  // namespace
+
+std::int32_t shiftDivisorForIndex(std::int32_t shiftIndex) {
+  if (shiftIndex < 0 || shiftIndex > kLastShiftIndex) return 0;
+  return static_cast<std::int32_t>(std::nearbyint(std::pow(2.0, shiftIndex + 1) / 2.0));
+}
+
+bool makeFFT(SignalStore& store, const BuildRequest& request) {
+  return makeFFT(store, request, kMaxImagePixels);
+}
+
+bool makeFFT(SignalStore& store, const BuildRequest& request, std::uint64_t pixelLimit) {
+  const std::int32_t n = StrToInt(request.fftSizeText);
+  if (!isSelectableFftSize(n)) throw AppError("Invalid FFT size");
+  std::int32_t d = shiftDivisorForIndex(request.shiftIndex);
+  if (d == 0) d = isSelectableShiftDivisor(store.shiftDivisor) ? store.shiftDivisor : 1;
+  const std::int32_t viewWidth = std::max<std::int32_t>(request.viewWidth, 0);
+  const std::int32_t viewHeight = std::max<std::int32_t>(request.viewHeight, 0);
+
+  if (n == store.fftSize && d == store.shiftDivisor && store.viewImage.height() == viewHeight &&
+      store.viewImage.width() == viewWidth) {
+    return false;
+  }
+
+  store.fftSize = n;
+  store.shiftDivisor = d;
+  try {
+    store.fftData.resize(2 * static_cast<std::size_t>(n));
+    store.columnCount = 0;
+    // The old pair goes first, so that its memory is free for the new one.
+    store.spectrogram = GreyImage();
+    store.viewImage = GreyImage();
+
+    const std::int64_t sampleCount = std::max<std::int32_t>(store.sampleCount, 0);
+    const std::int64_t width = (sampleCount / n) * d + 1;
+    const std::int64_t height = n / 2;
+    if (!fitsLimit(width, height, pixelLimit)) throw std::bad_alloc();
+    store.spectrogram = GreyImage(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+    if (!fitsLimit(viewWidth, viewHeight, pixelLimit)) throw std::bad_alloc();
+    store.viewImage = GreyImage(viewWidth, viewHeight);
+
+    store.columnCount = paintSpectrogramFrames(store, kFramesPerBatch);
+  } catch (const std::bad_alloc&) {
+    store.spectrogram = GreyImage();
+    store.viewImage = GreyImage();
+    throw AppError("Out of system resources");
+  }
+  return true;
+}
+
+}  // namespace spectrum

@@ -15,14 +15,27 @@ struct BuildRequest {
   std::int32_t viewHeight = 0;
 };
 
+// The largest image, in pixels, that a build asks for: 8 GiB at one byte per pixel. Larger
+// spectrograms (a very long signal at a small hop) fail like an allocation that the system
+// refuses, instead of driving the machine into swapping or the out-of-memory killer.
+inline constexpr std::uint64_t kMaxImagePixels = std::uint64_t{8} << 30;
+
 // The shift divisor d = Round(2^(k+1) / 2) for item index k: 1, 2, 4, ... 64 for k = 0 .. 6.
+// Any other index gives 0, which is no usable divisor (for k = -1 the formula gives Round(0.5) = 0).
 std::int32_t shiftDivisorForIndex(std::int32_t shiftIndex);
 
 // Brings store.spectrogram and store.viewImage up to date with the request. Returns at once,
 // changing nothing, when the FFT size, the shift divisor and the view size match the last build;
 // otherwise rebuilds everything from store.samples and returns true.
-// Throws AppError: the conversion error for an FFT size text that is not an integer (before
-// anything changes), and "Out of system resources" when the image cannot be had.
+// Without a selected shift item (index outside 0 .. 6) the divisor of the last build is kept, or
+// 1 when there is none. A negative view width or height counts as 0.
+// Throws AppError: the conversion error for an FFT size text that is not an integer, and
+// "Invalid FFT size" for an integer that is not a power of two from 64 to 4096, both before
+// anything changes; "Out of system resources" when an image cannot be had (the system refuses
+// the memory, or it has more than pixelLimit pixels). After that failure fftSize and shiftDivisor
+// hold the new values, columnCount is 0 and both images are empty, so the next request with a
+// non-empty view rebuilds again.
 bool makeFFT(SignalStore& store, const BuildRequest& request);
+bool makeFFT(SignalStore& store, const BuildRequest& request, std::uint64_t pixelLimit);
 
 }  // namespace spectrum

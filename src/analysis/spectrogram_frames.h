@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "signal/signal_store.h"
+
+namespace spectrum {
+
+// How many neighbouring frames have their levels gathered before they go into the image. The
+// image is row-major, so a batch turns one strided byte per row and frame into one short run per
+// row; measured in bench/ against a batch of 1.
+inline constexpr std::int32_t kFramesPerBatch = 16;
+
+// The grey level of one bin of a transformed frame: min(255, round(|re + i*im| * 0.5)), a tie
+// going to the even neighbour (the default rounding mode).
+std::uint8_t greyLevel(double re, double im);
+
+// The frame loop of a rebuild. Frames start at 0, hop, 2 * hop, ... (hop = fftSize / shiftDivisor)
+// for every start below sampleCount; each frame is samples [start, start + fftSize) as real points,
+// zeros past the end of the signal, transformed with complexFFT (inverse) in fftData. Column c of
+// store.spectrogram gets frame c, row r bin fftSize / 2 - r; bin 0 and frames past the last column
+// are computed but written nowhere. framesPerBatch (at least 1) frames are written out together.
+// Returns the number of frames.
+// Preconditions: fftSize a power of two of at least 2, shiftDivisor in 1 .. fftSize, fftData
+// holding 2 * fftSize values, spectrogram already sized. Only samples that exist are read.
+std::int32_t paintSpectrogramFrames(SignalStore& store, std::int32_t framesPerBatch);
+
+}  // namespace spectrum
