@@ -1,0 +1,55 @@
+#include "signal/tag_text.h"
+
+#include <array>
+
+namespace spectrum {
+
+namespace {
+
+// Windows-1251 bytes 0x80 .. 0xBF as Unicode code points; 0 marks the unassigned 0x98.
+// Bytes 0xC0 .. 0xFF are the letters А .. я, U+0410 .. U+044F, in order.
+constexpr std::array<char16_t, 64> kHighBytes = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
+};
+
+char16_t codePoint(std::uint8_t byte) {
+  if (byte < 0x20 || byte == 0x7F) return u'?';
+  if (byte < 0x80) return byte;
+  if (byte >= 0xC0) return static_cast<char16_t>(0x0410 + (byte - 0xC0));
+  const char16_t mapped = kHighBytes[byte - 0x80];
+  return mapped == 0 ? u'?' : mapped;
+}
+
+// Every code point above is below U+FFFF, so three UTF-8 bytes at most.
+void appendUtf8(std::string& text, char16_t c) {
+  if (c < 0x80) {
+    text += static_cast<char>(c);
+  } else if (c < 0x800) {
+    text += static_cast<char>(0xC0 | (c >> 6));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    text += static_cast<char>(0xE0 | (c >> 12));
+    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string tagText(std::span<const std::uint8_t, 4> bytes) {
+  std::string text;
+  for (const std::uint8_t byte : bytes) {
+    if (byte == 0) break;
+    appendUtf8(text, codePoint(byte));
+  }
+  return text;
+}
+
+}  // namespace spectrum
