@@ -1,1 +1,159 @@
-// placeholder
+#include "signal/wav_loader.h"
+
+#include <bit>
+#include <filesystem>
+#include <new>
+#include <optional>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "common/app_error.h"
+#include "common/number_format.h"
+#include "signal/io_error_text.h"
+#include "signal/read_only_file.h"
+#include "signal/tag_text.h"
+
+namespace spectrum {
+
+namespace {
+
+std::uint16_t readU16(std::span<const std::uint8_t, kWaveHeaderSize> bytes, std::size_t offset) {
+  return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+}
+
+std::int32_t readI32(std::span<const std::uint8_t, kWaveHeaderSize> bytes, std::size_t offset) {
+  const std::uint32_t value = static_cast<std::uint32_t>(bytes[offset]) |
+                              static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |
+                              static_cast<std::uint32_t>(bytes[offset + 2]) << 16 |
+                              static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
+  return static_cast<std::int32_t>(value);
+}
+
+std::string readTag(std::span<const std::uint8_t, kWaveHeaderSize> bytes, std::size_t offset) {
+  return tagText(bytes.subspan(offset).first<4>());
+}
+
+// The duration in milliseconds, or nothing when the byte rate is 0. |1000 * dataSize| stays below
+// 2^41, so neither the product nor the quotient (even by -1) can leave 64 bits.
+std::optional<std::int64_t> durationMilliseconds(const WaveHeader& header) {
+  if (header.bytesPerSecond == 0) return std::nullopt;
+  return 1000 * static_cast<std::int64_t>(header.dataSize) / static_cast<std::int64_t>(header.bytesPerSecond);
+}
+
+// The name made absolute against the working folder as it stands, symbolic links kept.
+std::string fullPath(const std::string& fileName) {
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::absolute(fileName, error);
+  return error || path.empty() ? fileName : path.string();
+}
+
+std::vector<std::int16_t> readSamples(const ReadOnlyFile& file, std::int32_t dataSize) {
+  std::vector<std::int16_t> samples;
+  try {
+    samples.resize(static_cast<std::size_t>(dataSize / 2));
+  } catch (const std::bad_alloc&) {
+    throw AppError("Out of memory");
+  }
+  // Data missing at the end of the file stays 0; a half sample keeps its low byte.
+  try {
+    file.readAt(kWaveHeaderSize, samples.data(), samples.size() * sizeof(std::int16_t));
+  } catch (const std::system_error&) {
+    throw AppError("Stream read error");
+  }
+  if constexpr (std::endian::native == std::endian::big) {
+    for (std::int16_t& sample : samples) {
+      const auto bits = static_cast<std::uint16_t>(sample);
+      sample = static_cast<std::int16_t>(static_cast<std::uint16_t>(bits >> 8 | bits << 8));
+    }
+  }
+  return samples;
+}
+
+struct WaveSignal {
+  std::int32_t rate = 0;
+  std::vector<std::int16_t> samples;
+};
+
+// Opens the file, shows the report and reads the samples. Gives nothing when the header is
+// rejected. The file is closed on return, before the store changes.
+std::optional<WaveSignal> readWaveFile(const std::string& fileName, LoadContext& context) {
+  std::optional<ReadOnlyFile> file;
+  try {
+    file.emplace(fileName);
+  } catch (const std::system_error& error) {
+    throw AppError("Cannot open file \"" + fullPath(fileName) + "\". " + systemErrorText(error.code().value()));
+  }
+
+  std::array<std::uint8_t, kWaveHeaderSize> bytes{};
+  std::size_t got = 0;
+  try {
+    got = file->readAt(0, bytes.data(), bytes.size());
+  } catch (const std::system_error&) {
+    throw AppError("Stream read error");
+  }
+  if (got != bytes.size()) throw AppError("Stream read error");
+
+  const WaveHeader header = parseWaveHeader(bytes);
+  const std::string report = headerReport(header, context.decimalSeparator);
+  if (!headerAccepted(header)) {
+    context.dialogs.showMessage(report + "\r" + std::string(kWrongFormat));
+    return std::nullopt;
+  }
+  context.dialogs.showMessage(report);
+  return WaveSignal{header.samplesPerSecond, readSamples(*file, header.dataSize)};
+}
+
+}  // namespace
+
+WaveHeader parseWaveHeader(std::span<const std::uint8_t, kWaveHeaderSize> bytes) {
+  WaveHeader header;
+  header.riffTag = readTag(bytes, 0);
+  header.waveTag = readTag(bytes, 8);
+  header.fmtTag = readTag(bytes, 12);
+  header.channelCount = readU16(bytes, 22);
+  header.samplesPerSecond = readI32(bytes, 24);
+  header.bytesPerSecond = readI32(bytes, 28);
+  header.bitsPerSample = readU16(bytes, 34);
+  header.dataTag = readTag(bytes, 36);
+  header.dataSize = readI32(bytes, 40);
+  return header;
+}
+
+std::string headerReport(const WaveHeader& header, std::string_view decimalSeparator) {
+  const std::optional<std::int64_t> milliseconds = durationMilliseconds(header);
+  std::string report;
+  report += "Маркер1=" + header.riffTag + "\r";
+  report += "Маркер2=" + header.waveTag + "\r";
+  report += "Маркер3=" + header.fmtTag + "\r";
+  report += "Маркер4=" + header.dataTag + "\r";
+  report += "Каналов=" + std::to_string(header.channelCount) + "\r";
+  report += "Бит=" + std::to_string(header.bitsPerSample) + "\r";
+  report += "Дискретизация=" + std::to_string(header.samplesPerSecond) + "\r";
+  // A byte rate of 0 gives no duration: the line keeps its label and shows no value.
+  report += "Продолжительность (с)=" + (milliseconds ? formatThousandths(*milliseconds, decimalSeparator) : "") + "\r";
+  report += "Длина (байт)=" + std::to_string(header.dataSize) + "\r";
+  return report;
+}
+
+bool headerAccepted(const WaveHeader& header) {
+  return header.riffTag == "RIFF" && header.waveTag == "WAVE" && header.dataTag == "data" &&
+         header.channelCount == 1 && header.bitsPerSample == 16 && header.dataSize > 0;
+}
+
+void openWaveFile(SignalStore& store, const std::string& fileName, LoadContext& context) {
+  std::optional<WaveSignal> signal = readWaveFile(fileName, context);
+  if (!signal) return;
+
+  // Sized first: the only step of the commit that could fail, so it fails before any other write.
+  store.fftData.resize(2 * static_cast<std::size_t>(store.fftSize));
+  store.sampleCount = static_cast<std::int32_t>(signal->samples.size());
+  store.samples = std::move(signal->samples);
+  store.sampleRate = signal->rate;
+  store.fftSize = 0;
+  store.shiftDivisor = 0;
+  context.makeFFT();
+  context.showFFT();
+}
+
+}  // namespace spectrum
