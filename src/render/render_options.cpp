@@ -1,0 +1,182 @@
+#include "render/render_options.h"
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+#include "common/app_error.h"
+#include "common/str_to_int.h"
+#include "render/name_suffix.h"
+
+namespace spectrum {
+
+namespace {
+
+constexpr std::int32_t kSmallestFft = 64;
+constexpr std::int32_t kLargestFft = 4096;
+constexpr std::int32_t kLastShift = 6;
+
+// Plain decimal digits, nothing else, within the 32-bit range.
+std::optional<std::int32_t> parseCount(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+bool isPowerOfTwo(std::int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
+
+std::optional<std::int32_t> parseFftSize(std::string_view text) {
+  const auto n = parseCount(text);
+  if (!n || *n < kSmallestFft || *n > kLargestFft || !isPowerOfTwo(*n)) return std::nullopt;
+  return n;
+}
+
+std::optional<std::int32_t> parseShift(std::string_view text) {
+  const auto k = parseCount(text);
+  if (!k || *k > kLastShift) return std::nullopt;
+  return k;
+}
+
+// WxH or WxH+POS, W and H at least 1.
+std::optional<ViewRequest> parseView(std::string_view text) {
+  const std::size_t times = text.find_first_of("xX");
+  if (times == std::string_view::npos) return std::nullopt;
+  const std::size_t plus = text.find('+', times);
+  const auto width = parseCount(text.substr(0, times));
+  const auto height = parseCount(text.substr(times + 1, plus == std::string_view::npos ? plus : plus - times - 1));
+  const auto position = plus == std::string_view::npos ? std::optional<std::int32_t>(0) : parseCount(text.substr(plus + 1));
+  if (!width || !height || !position || *width < 1 || *height < 1) return std::nullopt;
+  return ViewRequest{*width, *height, *position};
+}
+
+ParseResult usageError(std::string message) {
+  ParseResult result;
+  result.status = ParseStatus::kUsageError;
+  result.message = std::move(message);
+  return result;
+}
+
+bool takesValue(std::string_view name) {
+  return name == "--fft" || name == "--shift" || name == "--rate" || name == "--view";
+}
+
+}  // namespace
+
+ParseResult parseRenderOptions(const std::vector<std::string>& arguments) {
+  ParseResult result;
+  RenderOptions& options = result.options;
+  std::vector<std::string> operands;
+  bool optionsEnded = false;
+  // The first mistake is reported, but only after the whole line has been read: a --help
+  // anywhere still gets the help.
+  std::optional<std::string> mistake;
+  const auto note = [&](std::string message) {
+    if (!mistake) mistake = std::move(message);
+  };
+
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (optionsEnded || argument == "-" || argument.empty() || argument[0] != '-') {
+      operands.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (argument == "-h" || argument == "--help") {
+      result.status = ParseStatus::kHelp;
+      return result;
+    }
+    if (argument == "--raw") {
+      options.raw = true;
+      continue;
+    }
+    if (argument == "--report") {
+      options.report = true;
+      continue;
+    }
+
+    const std::size_t equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    if (!takesValue(name)) {
+      note("unknown option '" + argument + "'");
+      continue;
+    }
+    std::string value;
+    if (equals != std::string::npos) {
+      value = argument.substr(equals + 1);
+    } else if (i + 1 < arguments.size()) {
+      value = arguments[++i];
+    } else {
+      note("option '" + name + "' needs a value");
+      continue;
+    }
+
+    if (name == "--fft") {
+      const auto n = parseFftSize(value);
+      if (n) options.fftSize = *n;
+      else note("--fft must be 64, 128, 256, 512, 1024, 2048 or 4096, not '" + value + "'");
+    } else if (name == "--shift") {
+      const auto k = parseShift(value);
+      if (k) options.shiftIndex = *k;
+      else note("--shift must be a whole number from 0 to 6, not '" + value + "'");
+    } else if (name == "--view") {
+      const auto view = parseView(value);
+      if (view) options.view = view;
+      else note("--view must be WxH or WxH+POS (W, H at least 1, POS at least 0), not '" + value + "'");
+    } else {
+      options.rateText = value;
+    }
+  }
+
+  if (operands.size() < 2) note(operands.empty() ? "missing INPUT and OUTPUT" : "missing OUTPUT");
+  if (operands.size() > 2) note("unexpected operand '" + operands[2] + "'");
+  if (mistake) return usageError(*mistake);
+  options.input = operands[0];
+  options.output = operands[1];
+
+  // The rate is converted by the raw loader itself; checking it here as well makes a bad one
+  // fail at once, before any file is touched, and for WAV input too.
+  try {
+    StrToInt(options.rateText);
+  } catch (const AppError& error) {
+    result.status = ParseStatus::kError;
+    result.message = error.what();
+  }
+  return result;
+}
+
+bool usesRawLoader(const RenderOptions& options) {
+  return options.raw || hasSuffixIgnoringCase(options.input, ".dat");
+}
+
+std::string usageText() {
+  return "Usage: spectrum-render [options] INPUT OUTPUT\n"
+         "Writes the spectrogram of a recording as an image, pixel for pixel as the viewer builds it.\n"
+         "\n"
+         "  INPUT   a WAV file (canonical 44-byte header, one channel, 16 bits), or raw signed\n"
+         "          16-bit little-endian samples with --raw or a name ending in \".dat\"\n"
+         "  OUTPUT  a PNG file; a binary PGM file when the name ends in \".pgm\"; \"-\" writes PGM\n"
+         "          to standard output\n"
+         "\n"
+         "Options:\n"
+         "  --fft N           transform size: 64, 128, 256, 512, 1024, 2048 or 4096 (default 512)\n"
+         "  --shift K         frames start N / 2^K samples apart, K from 0 to 6 (default 0)\n"
+         "  --raw             read INPUT as raw samples whatever its name\n"
+         "  --rate HZ         sampling rate of raw samples (default 48000); decimal, or hexadecimal\n"
+         "                    after $ or 0x\n"
+         "  --view WxH[+POS]  write what the viewer shows in a W x H paint box scrolled to column\n"
+         "                    POS (default 0) instead of the whole spectrogram\n"
+         "  --report          print the WAV header report to standard error\n"
+         "  -h, --help        print this help and exit\n"
+         "\n"
+         "Exit status: 0 written, 1 error, 2 WAV file not in the accepted format, 64 usage error.\n";
+}
+
+}  // namespace spectrum

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "signal/raw_data_loader.h"
+
+namespace spectrum {
+
+// Exit statuses of spectrum-render. 64 is the usage-error code of sysexits.h.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitRejected = 2;
+inline constexpr int kExitUsage = 64;
+
+// --view WxH[+POS]: the window's paint box size and scroll position.
+struct ViewRequest {
+  std::int32_t width = 0;     // >= 1
+  std::int32_t height = 0;    // >= 1
+  std::int32_t position = 0;  // >= 0; clamped to the scroll range when rendering, as the scroll bar does
+  bool operator==(const ViewRequest&) const = default;
+};
+
+struct RenderOptions {
+  std::string input;
+  std::string output;                  // "-" is standard output
+  std::int32_t fftSize = 512;          // 64 .. 4096, a power of two
+  std::int32_t shiftIndex = 0;         // K: frames start N / 2^K samples apart
+  std::string rateText = kDefaultRate; // answer to the raw loader's rate question, as typed
+  bool raw = false;                    // --raw given
+  bool report = false;
+  std::optional<ViewRequest> view;
+  bool operator==(const RenderOptions&) const = default;
+};
+
+enum class ParseStatus {
+  kRun,         // options holds what to do
+  kHelp,        // print usageText() to standard output, exit 0
+  kUsageError,  // message says what is wrong with the command line; exit kExitUsage
+  kError,       // message is the viewer's own (a --rate it cannot convert); exit kExitFailure
+};
+
+struct ParseResult {
+  ParseStatus status = ParseStatus::kRun;
+  RenderOptions options;
+  std::string message;
+};
+
+// Parses the arguments after the program name. Options and the two operands may come in any
+// order; "--" ends the options, a lone "-" is an operand. Value options take their value as the
+// next argument or after "=" (--fft=1024). A repeated option: the last one counts.
+ParseResult parseRenderOptions(const std::vector<std::string>& arguments);
+
+// The raw loader reads the input when --raw is given or its name ends in ".dat" in any letter case.
+bool usesRawLoader(const RenderOptions& options);
+
+// The text of --help.
+std::string usageText();
+
+}  // namespace spectrum
