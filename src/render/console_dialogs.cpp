@@ -1,0 +1,48 @@
+#include "render/console_dialogs.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "signal/wav_loader.h"
+
+namespace spectrum {
+
+ConsoleDialogs::ConsoleDialogs(std::FILE* out, std::string rateAnswer, bool showReport,
+                               std::function<void()> beforeOutput)
+    : out_(out), rateAnswer_(std::move(rateAnswer)), showReport_(showReport), beforeOutput_(std::move(beforeOutput)) {}
+
+void ConsoleDialogs::showMessage(const std::string& text) {
+  // The WAV loader's only other message is the report of an accepted header; a rejection is the
+  // report, one more "\r" and the verdict.
+  const std::string rejection = "\r" + std::string(kWrongFormat);
+  if (text.size() >= rejection.size() && text.ends_with(rejection)) {
+    rejected_ = true;
+    print(text);
+  } else if (showReport_) {
+    print(text);
+  }
+}
+
+void ConsoleDialogs::showError(const std::string& message) { print(message); }
+
+std::string ConsoleDialogs::inputBox(const std::string&, const std::string&, const std::string&) {
+  return rateAnswer_;
+}
+
+std::optional<std::string> ConsoleDialogs::chooseFile() { return std::nullopt; }
+
+void ConsoleDialogs::print(const std::string& text) {
+  if (beforeOutput_) beforeOutput_();
+  const std::string shown = consoleText(text);
+  std::fwrite(shown.data(), 1, shown.size(), out_);
+  std::fflush(out_);
+}
+
+std::string consoleText(const std::string& text) {
+  std::string shown = text;
+  std::replace(shown.begin(), shown.end(), '\r', '\n');
+  if (shown.empty() || shown.back() != '\n') shown += '\n';
+  return shown;
+}
+
+}  // namespace spectrum

@@ -1,0 +1,115 @@
+#include "render/output_file.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/app_error.h"
+
+namespace spectrum {
+
+namespace {
+
+// The temporary file's path for the signal handler, which may use neither the heap nor locks.
+char gPendingPath[4096];
+volatile std::sig_atomic_t gPendingArmed = 0;
+
+extern "C" void removePendingAndDie(int signalNumber) {
+  if (gPendingArmed) unlink(gPendingPath);
+  std::signal(signalNumber, SIG_DFL);
+  std::raise(signalNumber);
+}
+
+void armSignalCleanup(const std::string& path) {
+  if (path.size() >= sizeof gPendingPath) return;  // such a path is simply not cleaned up on a signal
+  std::memcpy(gPendingPath, path.c_str(), path.size() + 1);
+  gPendingArmed = 1;
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) std::signal(signalNumber, removePendingAndDie);
+}
+
+void disarmSignalCleanup() { gPendingArmed = 0; }
+
+std::string reason(int errnum) { return std::strerror(errnum); }
+
+AppError createError(const std::string& name, int errnum) {
+  return AppError("Cannot create file \"" + name + "\". " + reason(errnum));
+}
+
+}  // namespace
+
+OutputFile::OutputFile(std::string name) : name_(std::move(name)) {
+  if (name_ == "-") {
+    stream_ = stdout;
+    return;
+  }
+  const std::filesystem::path path(name_);
+  std::error_code ignored;
+  if (!path.has_filename() || std::filesystem::is_directory(path, ignored)) throw createError(name_, EISDIR);
+
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  const int fd = mkstemp(pattern.data());
+  if (fd < 0) throw createError(name_, errno);
+  temporaryPath_ = pattern;
+  pending_ = true;
+  armSignalCleanup(temporaryPath_);
+  stream_ = fdopen(fd, "wb");
+  if (stream_ == nullptr) {
+    const int error = errno;
+    close(fd);
+    discard();
+    throw createError(name_, error);
+  }
+}
+
+OutputFile::~OutputFile() { discard(); }
+
+void OutputFile::commit() {
+  if (isStandardOutput()) {
+    if (std::fflush(stream_) != 0 || std::ferror(stream_)) failWrite(errno);
+    return;
+  }
+  int error = 0;
+  if (std::fflush(stream_) != 0 || std::ferror(stream_)) error = errno ? errno : EIO;
+  const int fd = fileno(stream_);
+  if (error == 0) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    if (fchmod(fd, 0666 & ~mask) != 0 || fsync(fd) != 0) error = errno;
+  }
+  const int closed = std::fclose(stream_);
+  stream_ = nullptr;
+  if (error == 0 && closed != 0) error = errno;
+  if (error == 0 && std::rename(temporaryPath_.c_str(), name_.c_str()) != 0) error = errno;
+  if (error != 0) {
+    discard();
+    failWrite(error);
+  }
+  pending_ = false;
+  disarmSignalCleanup();
+}
+
+void OutputFile::failWrite(int errnum) const {
+  if (errnum == 0) errnum = EIO;
+  if (isStandardOutput()) throw AppError("Cannot write to standard output. " + reason(errnum));
+  throw AppError("Cannot write file \"" + name_ + "\". " + reason(errnum));
+}
+
+void OutputFile::discard() {
+  if (!pending_) return;
+  pending_ = false;
+  if (stream_ != nullptr) {
+    std::fclose(stream_);
+    stream_ = nullptr;
+  }
+  disarmSignalCleanup();
+  unlink(temporaryPath_.c_str());
+}
+
+}  // namespace spectrum
