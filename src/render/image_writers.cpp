@@ -1,0 +1,93 @@
+#include "render/image_writers.h"
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <string>
+
+#include <png.h>
+
+#include "common/app_error.h"
+#include "render/name_suffix.h"
+
+namespace spectrum {
+
+ImageFormat formatForOutputName(std::string_view name) {
+  return name == "-" || hasSuffixIgnoringCase(name, ".pgm") ? ImageFormat::kPgm : ImageFormat::kPng;
+}
+
+void writePgm(const GreyImage& image, OutputFile& output, const RowProgress& progress) {
+  std::FILE* out = output.stream();
+  const std::string header =
+      "P5\n" + std::to_string(image.width()) + " " + std::to_string(image.height()) + "\n255\n";
+  if (std::fwrite(header.data(), 1, header.size(), out) != header.size()) output.failWrite(errno);
+  const std::size_t rowBytes = static_cast<std::size_t>(image.width());
+  for (std::int32_t y = 0; y < image.height(); ++y) {
+    if (std::fwrite(image.row(y), 1, rowBytes, out) != rowBytes) output.failWrite(errno);
+    if (progress) progress(y + 1);
+  }
+}
+
+namespace {
+
+// libpng reports failures by calling back and then long-jumping out; the C++ side learns what
+// happened from here once the jump has landed.
+struct PngFailure {
+  int errnum = 0;            // the system's reason for a failed write, 0 for libpng's own errors
+  char message[200] = "";    // libpng's text otherwise
+};
+
+extern "C" void onPngError(png_structp png, png_const_charp message) {
+  auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+  std::snprintf(failure->message, sizeof failure->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+extern "C" void onPngWarning(png_structp, png_const_charp) {}
+
+extern "C" void writeToFile(png_structp png, png_bytep data, png_size_t length) {
+  auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
+  if (std::fwrite(data, 1, length, file) != length) {
+    static_cast<PngFailure*>(png_get_error_ptr(png))->errnum = errno ? errno : EIO;
+    png_error(png, "write failed");
+  }
+}
+
+extern "C" void flushFile(png_structp png) { std::fflush(static_cast<std::FILE*>(png_get_io_ptr(png))); }
+
+// Everything between setjmp and the last libpng call lives here, with no object that has a
+// destructor, so the long jump skips nothing that needed to run. Returns false after a failure.
+bool writePngRows(png_structp png, png_infop info, const GreyImage& image, const RowProgress& progress) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()), 8,
+               PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (std::int32_t y = 0; y < image.height(); ++y) {
+    png_write_row(png, image.row(y));
+    if (progress) progress(y + 1);
+  }
+  png_write_end(png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+void writePng(const GreyImage& image, OutputFile& output, const RowProgress& progress) {
+  PngFailure failure;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, onPngError, onPngWarning);
+  if (png == nullptr) throw AppError("Out of memory");
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    throw AppError("Out of memory");
+  }
+  png_set_write_fn(png, output.stream(), writeToFile, flushFile);
+  const bool written = writePngRows(png, info, image, progress);
+  png_destroy_write_struct(&png, &info);
+  if (!written) {
+    if (failure.errnum != 0) output.failWrite(failure.errnum);
+    throw AppError(std::string("PNG error: ") + failure.message);
+  }
+}
+
+}  // namespace spectrum
