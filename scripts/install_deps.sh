@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev
   libbenchmark-dev libfftw3-dev
+  libpng-dev
   clang libclang-rt-14-dev
 )
 
