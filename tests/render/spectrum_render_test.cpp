@@ -1,0 +1,322 @@
+// End-to-end runs of the built spectrum-render on small files made in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <png.h>
+#include <sys/wait.h>
+
+#include "analysis/spectrogram_builder.h"
+#include "display/view_composer.h"
+#include "signal/signal_store.h"
+
+namespace spectrum {
+namespace {
+
+namespace fs = std::filesystem;
+
+// 5000 samples at 8000 Hz: two tones and a little noise, so that every row has its own levels.
+std::vector<std::int16_t> testSignal() {
+  std::vector<std::int16_t> samples(5000);
+  std::uint32_t noise = 12345;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    noise = noise * 1103515245u + 12345u;
+    const double t = static_cast<double>(i) / 8000.0;
+    samples[i] = static_cast<std::int16_t>(std::lround(3000.0 * std::sin(2 * M_PI * 440 * t) +
+                                                       1500.0 * std::sin(2 * M_PI * 1234 * t) +
+                                                       static_cast<double>(noise >> 22) - 512.0));
+  }
+  return samples;
+}
+
+void putLe(std::string& bytes, std::uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::string rawBytes(const std::vector<std::int16_t>& samples) {
+  std::string bytes;
+  for (std::int16_t s : samples) putLe(bytes, static_cast<std::uint16_t>(s), 2);
+  return bytes;
+}
+
+std::string waveFile(const std::vector<std::int16_t>& samples, std::uint16_t channels = 1) {
+  const std::string data = rawBytes(samples);
+  std::string bytes = "RIFF";
+  putLe(bytes, static_cast<std::uint32_t>(36 + data.size()), 4);
+  bytes += "WAVEfmt ";
+  putLe(bytes, 16, 4);
+  putLe(bytes, 1, 2);
+  putLe(bytes, channels, 2);
+  putLe(bytes, 8000, 4);
+  putLe(bytes, 8000u * 2 * channels, 4);
+  putLe(bytes, 2u * channels, 2);
+  putLe(bytes, 16, 2);
+  bytes += "data";
+  putLe(bytes, static_cast<std::uint32_t>(data.size()), 4);
+  return bytes + data;
+}
+
+// The viewer's own build of the signal; viewWidth x viewHeight is the paint box.
+SignalStore builtStore(std::int32_t fftSize, std::int32_t shiftIndex, std::int32_t viewWidth = 1,
+                       std::int32_t viewHeight = 1) {
+  SignalStore store;
+  store.samples = testSignal();
+  store.sampleCount = static_cast<std::int32_t>(store.samples.size());
+  store.sampleRate = 8000;
+  makeFFT(store, BuildRequest{std::to_string(fftSize), shiftIndex, viewWidth, viewHeight});
+  return store;
+}
+
+::testing::AssertionResult sameImage(const GreyImage& actual, const GreyImage& expected) {
+  if (actual.width() != expected.width() || actual.height() != expected.height()) {
+    return ::testing::AssertionFailure() << "size " << actual.width() << " x " << actual.height() << ", expected "
+                                         << expected.width() << " x " << expected.height();
+  }
+  for (std::int32_t y = 0; y < expected.height(); ++y) {
+    for (std::int32_t x = 0; x < expected.width(); ++x) {
+      if (actual.pixel(x, y) != expected.pixel(x, y)) {
+        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(actual.pixel(x, y))
+                                             << ", expected " << int(expected.pixel(x, y));
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A P5 file with maxval 255, header fields separated by single blanks or newlines.
+GreyImage readPgm(const fs::path& path) {
+  std::istringstream in(readAll(path));
+  std::string magic;
+  int width = 0, height = 0, maxval = 0;
+  in >> magic >> width >> height >> maxval;
+  in.get();
+  if (magic != "P5" || maxval != 255 || !in) return {};
+  GreyImage image(width, height);
+  for (std::int32_t y = 0; y < height; ++y) in.read(reinterpret_cast<char*>(image.row(y)), width);
+  return in ? image : GreyImage();
+}
+
+GreyImage readPng(const fs::path& path) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return {};
+  png.format = PNG_FORMAT_GRAY;
+  GreyImage image(static_cast<std::int32_t>(png.width), static_cast<std::int32_t>(png.height));
+  if (!png_image_finish_read(&png, nullptr, image.row(0), 0, nullptr)) return {};
+  return image;
+}
+
+GreyImage readImage(const fs::path& path) { return path.extension() == ".png" ? readPng(path) : readPgm(path); }
+
+std::string quoted(const std::string& text) {
+  std::string result = "'";
+  for (char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return result + "'";
+}
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+class SpectrumRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "spectrum-render-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path file(const std::string& name) const { return dir_ / name; }
+
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(file(name), std::ios::binary) << bytes;
+  }
+
+  // Runs the program in the temporary folder under the C locale, standard output and error
+  // captured in files outside it.
+  Outcome run(const std::vector<std::string>& arguments) const {
+    const fs::path out = dir_.string() + ".out";
+    const fs::path err = dir_.string() + ".err";
+    std::string command = "cd " + quoted(dir_.string()) + " && LC_ALL=C " + quoted(SPECTRUM_RENDER_PROGRAM);
+    for (const std::string& argument : arguments) command += " " + quoted(argument);
+    command += " >" + quoted(out.string()) + " 2>" + quoted(err.string());
+    const int status = std::system(command.c_str());
+    Outcome result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = readAll(out);
+    result.err = readAll(err);
+    fs::remove(out);
+    fs::remove(err);
+    return result;
+  }
+
+  // The names in the folder: what a run leaves behind, temporary files included.
+  std::set<std::string> names() const {
+    std::set<std::string> result;
+    for (const auto& entry : fs::directory_iterator(dir_)) result.insert(entry.path().filename().string());
+    return result;
+  }
+
+  fs::path dir_;
+};
+
+struct WholeImageCase {
+  const char* name;
+  const char* input;  // ".wav" files get a header, others hold the bare samples
+  std::vector<std::string> options;
+  const char* output;  // "-": standard output
+  std::int32_t fftSize;
+  std::int32_t shiftIndex;
+};
+
+void PrintTo(const WholeImageCase& c, std::ostream* os) { *os << c.name; }
+
+class WholeSpectrogram : public SpectrumRender, public ::testing::WithParamInterface<WholeImageCase> {};
+
+TEST_P(WholeSpectrogram, HasTheBuildersPixels) {
+  const WholeImageCase& c = GetParam();
+  const std::string input = c.input;
+  write(input, input.ends_with(".wav") ? waveFile(testSignal()) : rawBytes(testSignal()));
+  std::vector<std::string> arguments = c.options;
+  arguments.push_back(input);
+  arguments.push_back(c.output);
+
+  const Outcome result = run(arguments);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+
+  const std::string output = c.output;
+  if (output == "-") write("stdout.pgm", result.out);
+  const fs::path written = file(output == "-" ? "stdout.pgm" : output);
+  EXPECT_EQ(names(), (std::set<std::string>{input, written.filename().string()}));
+  EXPECT_TRUE(sameImage(readImage(written), builtStore(c.fftSize, c.shiftIndex).spectrogram));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpectrumRender, WholeSpectrogram,
+    ::testing::Values(WholeImageCase{"WavToPng", "in.wav", {"--fft", "256", "--shift", "2"}, "out.png", 256, 2},
+                      WholeImageCase{"WavToPgmWithDefaults", "in.wav", {}, "out.pgm", 512, 0},
+                      WholeImageCase{"DatInCapitalsIsRaw", "in.DAT", {"--fft=64", "--shift=6"}, "out.PGM", 64, 6},
+                      WholeImageCase{"RawFlagWithRate", "samples.bin", {"--raw", "--rate", "$1F40", "--fft", "128"}, "x.pgm", 128, 0},
+                      WholeImageCase{"PgmOnStandardOutput", "in.wav", {"--shift", "1"}, "-", 512, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ViewCase {
+  const char* name;
+  const char* view;
+  std::int32_t width;
+  std::int32_t height;
+  std::int32_t position;  // -1: the last scroll position, the last frame in the last view column
+};
+
+void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.name; }
+
+class ComposedView : public SpectrumRender, public ::testing::WithParamInterface<ViewCase> {};
+
+TEST_P(ComposedView, IsTheWindowsView) {
+  const ViewCase& c = GetParam();
+  write("in.wav", waveFile(testSignal()));
+  const Outcome result = run({"--fft", "256", "--shift", "2", "--view", c.view, "in.wav", "view.png"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+
+  const SignalStore store = builtStore(256, 2, c.width, c.height);
+  GreyImage expected(c.width, c.height);
+  composeView(store.spectrogram, c.position >= 0 ? c.position : store.columnCount - c.width, expected);
+  EXPECT_TRUE(sameImage(readPng(file("view.png")), expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(SpectrumRender, ComposedView,
+                         ::testing::Values(ViewCase{"ShrunkAndScrolled", "40x50+5", 40, 50, 5},
+                                           ViewCase{"StretchedFromTheStart", "30x300", 30, 300, 0},
+                                           ViewCase{"PositionPastTheEndStopsAtTheLastFrame", "40x64+1000", 40, 64, -1},
+                                           ViewCase{"WiderThanTheSpectrogram", "120x64+3", 120, 64, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SpectrumRender, RejectedWavPrintsReportAndVerdictAndExits2) {
+  write("stereo.wav", waveFile(std::vector<std::int16_t>(32000), 2));
+  const Outcome result = run({"stereo.wav", "out.png"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err,
+            "Маркер1=RIFF\nМаркер2=WAVE\nМаркер3=fmt \nМаркер4=data\nКаналов=2\nБит=16\nДискретизация=8000\n"
+            "Продолжительность (с)=2\nДлина (байт)=64000\n\nФайл не подходит по формату!\n");
+  EXPECT_EQ(names(), std::set<std::string>{"stereo.wav"});
+}
+
+TEST_F(SpectrumRender, ReportOfAnAcceptedWavOnlyWhenAsked) {
+  write("mono.wav", waveFile(std::vector<std::int16_t>(16000)));
+  const std::string report =
+      "Маркер1=RIFF\nМаркер2=WAVE\nМаркер3=fmt \nМаркер4=data\nКаналов=1\nБит=16\nДискретизация=8000\n"
+      "Продолжительность (с)=2\nДлина (байт)=32000\n";
+  EXPECT_EQ(run({"--report", "mono.wav", "out.pgm"}).err, report);
+  EXPECT_EQ(run({"mono.wav", "out.pgm"}).err, "");
+}
+
+struct FailureCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string err;  // "@" stands for the temporary folder
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class Failure : public SpectrumRender, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(Failure, PrintsTheMessageExits1AndLeavesOutputAlone) {
+  write("out.png", "an older image");
+  write("short.wav", "RIFF");
+  const Outcome result = run(GetParam().arguments);
+  EXPECT_EQ(result.exitCode, 1);
+  std::string expected = GetParam().err;
+  if (const std::size_t at = expected.find('@'); at != std::string::npos) expected.replace(at, 1, dir_.string());
+  EXPECT_EQ(result.err, expected);
+  EXPECT_EQ(readAll(file("out.png")), "an older image");
+  EXPECT_EQ(names(), (std::set<std::string>{"out.png", "short.wav"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpectrumRender, Failure,
+    ::testing::Values(
+        FailureCase{"MissingWav", {"missing.wav", "out.png"},
+                    "spectrum-render: Cannot open file \"@/missing.wav\". No such file or directory\n"},
+        FailureCase{"MissingDat", {"missing.dat", "out.png"}, "spectrum-render: File not found\n"},
+        FailureCase{"ShortWav", {"short.wav", "out.png"}, "spectrum-render: Stream read error\n"},
+        FailureCase{"RateNotAnInteger", {"--rate", "8k", "short.wav", "out.png"},
+                    "spectrum-render: '8k' is not a valid integer value\n"},
+        FailureCase{"OutputFolderMissing", {"short.wav", "no/out.png"},
+                    "spectrum-render: Cannot create file \"no/out.png\". No such file or directory\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SpectrumRender, UsageErrorExits64AndPointsToHelp) {
+  write("in.wav", waveFile(testSignal()));
+  const Outcome result = run({"--fft", "100", "in.wav", "out.png"});
+  EXPECT_EQ(result.exitCode, 64);
+  EXPECT_EQ(result.err,
+            "spectrum-render: --fft must be 64, 128, 256, 512, 1024, 2048 or 4096, not '100'\n"
+            "Try 'spectrum-render --help' for more information.\n");
+  EXPECT_EQ(names(), std::set<std::string>{"in.wav"});
+
+  const Outcome help = run({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: spectrum-render [options] INPUT OUTPUT\n")) << help.out;
+}
+
+}  // namespace
+}  // namespace spectrum
