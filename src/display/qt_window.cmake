@@ -1,1 +1,22 @@
-# placeholder
+# The Qt layer: the window, its controls and the dialogs. Only this part of the program knows Qt.
+find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+qt_standard_project_setup()
+
+add_library(spectrum_window STATIC
+  dropped_file.cpp
+  dropped_file.h
+  item_combo_box.cpp
+  item_combo_box.h
+  main_window.cpp
+  main_window.h
+  paint_box.cpp
+  paint_box.h
+  qt_dialogs.cpp
+  qt_dialogs.h
+  status_bar.cpp
+  status_bar.h
+)
+target_link_libraries(spectrum_window PRIVATE spectrum_core Qt6::Widgets spectrum_warnings)
+
+add_executable(spectrum-viewer main.cpp)
+target_link_libraries(spectrum-viewer PRIVATE spectrum_window spectrum_core Qt6::Widgets spectrum_warnings)

@@ -1,0 +1,20 @@
+// Start-up: one store, one window, the event loop until the window closes.
+#include <QApplication>
+#include <memory>
+
+#include "display/main_window.h"
+#include "display/qt_dialogs.h"
+#include "signal/signal_store.h"
+
+int main(int argc, char* argv[]) {
+  // No application name is set: Qt's default, the program file's name, captions the boxes.
+  QApplication application(argc, argv);
+  spectrum::SignalStore store;
+  spectrum::QtDialogs dialogs;
+  std::unique_ptr<spectrum::TForm1> Form1 = std::make_unique<spectrum::TForm1>(store, dialogs);
+  Form1->show();
+  const int result = application.exec();
+  // The window goes first (it frees the images), then the dialogs and the store.
+  Form1.reset();
+  return result;
+}

@@ -1,0 +1,319 @@
+#include "display/main_window.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <new>
+
+#include "analysis/spectrogram_builder.h"
+#include "common/app_error.h"
+#include "common/number_format.h"
+#include "display/cursor_readout.h"
+#include "display/dropped_file.h"
+#include "display/item_combo_box.h"
+#include "display/paint_box.h"
+#include "display/status_bar.h"
+#include "signal/raw_data_loader.h"
+#include "signal/wav_loader.h"
+
+namespace spectrum {
+
+namespace {
+
+constexpr int kClientWidth = 642;
+constexpr int kClientHeight = 482;  // below the menu bar
+constexpr int kLeft = 230;
+constexpr int kTop = 154;
+constexpr int kToolPanelHeight = 41;
+constexpr int kScrollBarHeight = 20;
+constexpr int kStatusBarHeight = 19;
+constexpr int kReadoutPanelWidth = 100;
+
+class BusyCursor {
+ public:
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// Whether makeFFT is about to rebuild rather than return at once. Only the cursor depends on
+// it, so a wrong guess costs no more than a flicker.
+bool rebuildDue(const SignalStore& store, const BuildRequest& request) {
+  if (request.fftSizeText.empty()) return false;  // the conversion fails before any work
+  // Without a selected shift item the builder keeps the last divisor.
+  const std::int32_t divisor = shiftDivisorForIndex(request.shiftIndex);
+  return store.fftSize == 0 || request.fftSizeText != std::to_string(store.fftSize) ||
+         (divisor != 0 && divisor != store.shiftDivisor) || store.viewImage.width() != request.viewWidth ||
+         store.viewImage.height() != request.viewHeight;
+}
+
+std::string messageOf(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Out of memory";
+  return error.what();
+}
+
+}  // namespace
+
+TForm1::TForm1(SignalStore& store, Dialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), store_(store), dialogs_(dialogs) {
+  buildControls();
+
+  setAcceptDrops(true);
+  store_.spectrogram = GreyImage();
+  store_.viewImage = GreyImage();
+  PaintBox2->setImage(&store_.viewImage);
+
+  connect(N2, &QAction::triggered, this, &TForm1::N2Click);
+  connect(N3, &QAction::triggered, this, &TForm1::N3Click);
+  connect(ComboBox1, &ItemComboBox::changed, this, &TForm1::ComboBox1Change);
+  connect(ComboBox2, &ItemComboBox::changed, this, &TForm1::ComboBox2Change);
+  connect(ScrollBar1, &QScrollBar::valueChanged, this, &TForm1::ScrollBar1Change);
+  connect(PaintBox2, &PaintBox::painting, this, &TForm1::PaintBox2Paint);
+  connect(PaintBox2, &PaintBox::mouseMoved, this, &TForm1::PaintBox2MouseMove);
+}
+
+TForm1::~TForm1() {
+  setAcceptDrops(false);
+  PaintBox2->setImage(nullptr);
+  store_.spectrogram = GreyImage();
+  store_.viewImage = GreyImage();
+}
+
+void TForm1::buildControls() {
+  setWindowTitle(QStringLiteral("Просмотр спектра"));
+
+  MainMenu1 = new QMenuBar(this);
+  setMenuBar(MainMenu1);
+  N1 = MainMenu1->addMenu(QStringLiteral("Файл"));
+  N2 = N1->addAction(QStringLiteral("Открыть аудио файл"));
+  N3 = N1->addAction(QStringLiteral("Открыть файл данных"));
+
+  auto* client = new QWidget(this);
+  QFont formFont = client->font();
+  formFont.setPointSize(8);
+  client->setFont(formFont);
+  auto* clientLayout = new QVBoxLayout(client);
+  clientLayout->setContentsMargins(0, 0, 0, 0);
+  clientLayout->setSpacing(0);
+
+  Panel3 = new QFrame(client);
+  Panel3->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  Panel3->setLineWidth(1);
+  Panel3->setFixedHeight(kToolPanelHeight);
+
+  Label1 = new QLabel(QStringLiteral("Размер FFT"), Panel3);
+  Label1->move(8, 12);
+  Label1->adjustSize();
+
+  ComboBox1 = new ItemComboBox(Panel3);
+  ComboBox1->addItems({"64", "128", "256", "512", "1024", "2048", "4096"});
+  ComboBox1->setItemIndex(3);
+  ComboBox1->setGeometry(72, 8, 73, 21);
+
+  Label2 = new QLabel(QStringLiteral("Сдвиг"), Panel3);
+  Label2->move(152, 11);
+  Label2->adjustSize();
+
+  ComboBox2 = new ItemComboBox(Panel3);
+  ComboBox2->addItems({QStringLiteral("Размер"), QStringLiteral("Размер/2"), QStringLiteral("Размер/4"),
+                       QStringLiteral("Размер/8"), QStringLiteral("Размер/16"), QStringLiteral("Размер/32"),
+                       QStringLiteral("Размер/64")});
+  ComboBox2->setItemIndex(0);
+  ComboBox2->setGeometry(192, 8, 81, 21);
+
+  Panel2 = new QFrame(client);
+  Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  Panel2->setLineWidth(1);
+  auto* panelLayout = new QVBoxLayout(Panel2);
+  panelLayout->setContentsMargins(0, 0, 0, 0);  // the frame itself keeps the bevel clear
+  panelLayout->setSpacing(0);
+
+  PaintBox2 = new PaintBox(Panel2);
+
+  ScrollBar1 = new QScrollBar(Qt::Horizontal, Panel2);
+  ScrollBar1->setFixedHeight(kScrollBarHeight);
+  ScrollBar1->setRange(0, 100);
+  ScrollBar1->setValue(0);
+  ScrollBar1->setSingleStep(1);
+  ScrollBar1->setPageStep(1);
+  ScrollBar1->setFocusPolicy(Qt::StrongFocus);  // Home and End need the focus
+
+  StatusBar1 = new StatusBar(Panel2);
+  StatusBar1->setFixedHeight(kStatusBarHeight);
+  StatusBar1->setFont(QApplication::font(StatusBar1));  // the system's font, not the form's
+
+  panelLayout->addWidget(PaintBox2, 1);
+  panelLayout->addWidget(ScrollBar1);
+  panelLayout->addWidget(StatusBar1);
+  clientLayout->addWidget(Panel3);
+  clientLayout->addWidget(Panel2, 1);
+  setCentralWidget(client);
+
+  setTabOrder(ScrollBar1, ComboBox1);
+  setTabOrder(ComboBox1, ComboBox2);
+  ScrollBar1->setFocus();
+
+  // Qt places the frame's corner and sizes the client area; the menu bar sits inside the latter.
+  resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
+  move(kLeft, kTop);
+}
+
+template <class Body>
+void TForm1::guarded(Body&& body) {
+  try {
+    body();
+  } catch (const std::exception& error) {
+    reportFailure(messageOf(error));
+  }
+}
+
+template <class Body>
+void TForm1::guardedRedraw(Body&& body) {
+  try {
+    body();
+  } catch (const std::exception& error) {
+    queueRedrawFailure(messageOf(error));
+  }
+}
+
+void TForm1::reportFailure(const std::string& message) {
+  lastFailureShown_ = message;
+  dialogs_.showError(message);
+}
+
+void TForm1::queueRedrawFailure(const std::string& message) {
+  if (lastFailureShown_ == message) return;
+  lastFailureShown_ = message;
+  // Not from inside a paint: a modal box there would paint again beneath it.
+  QTimer::singleShot(0, this, [this, message] { dialogs_.showError(message); });
+}
+
+void TForm1::makeFFT() {
+  BuildRequest request;
+  request.fftSizeText = ComboBox1->selectedItemText().toStdString();
+  request.shiftIndex = ComboBox2->itemIndex();
+  request.viewWidth = PaintBox2->width();
+  request.viewHeight = PaintBox2->height();
+  std::optional<BusyCursor> busy;
+  if (rebuildDue(store_, request)) busy.emplace();
+  spectrum::makeFFT(store_, request);
+}
+
+void TForm1::showFFT() {
+  makeFFT();
+  // Lowering Max below the position moves it, and valueChanged draws once more from in here.
+  ScrollBar1->setMinimum(0);
+  ScrollBar1->setMaximum(scrollMaximum(store_.columnCount, PaintBox2->width()));
+  composer_.compose(store_.spectrogram, ScrollBar1->value(), store_.viewImage);
+  // Inside a paint the paint box draws the image when this returns.
+  if (!insidePaint_) PaintBox2->showNow();
+  lastFailureShown_.reset();
+}
+
+void TForm1::openDataFile(const std::string& fileName) {
+  LoadContext context{dialogs_, [this] { makeFFT(); }, [this] { showFFT(); }, localeDecimalSeparator()};
+  spectrum::openDataFile(store_, fileName, context);
+}
+
+void TForm1::openWaveFile(const std::string& fileName) {
+  LoadContext context{dialogs_, [this] { makeFFT(); }, [this] { showFFT(); }, localeDecimalSeparator()};
+  spectrum::openWaveFile(store_, fileName, context);
+}
+
+void TForm1::N2Click() {
+  guarded([this] {
+    if (const std::optional<std::string> fileName = dialogs_.chooseFile()) openWaveFile(*fileName);
+  });
+}
+
+void TForm1::N3Click() {
+  guarded([this] {
+    if (const std::optional<std::string> fileName = dialogs_.chooseFile()) openDataFile(*fileName);
+  });
+}
+
+void TForm1::rebuildOnChange() {
+  // Without a signal the new choice waits for the next paint or load.
+  if (store_.sampleCount <= 0) return;
+  makeFFT();
+  showFFT();
+}
+
+void TForm1::ComboBox1Change() {
+  guarded([this] { rebuildOnChange(); });
+}
+
+void TForm1::ComboBox2Change() {
+  guarded([this] { rebuildOnChange(); });
+}
+
+void TForm1::ScrollBar1Change() {
+  guardedRedraw([this] { showFFT(); });
+}
+
+void TForm1::PaintBox2Paint() {
+  const QScopedValueRollback<bool> inside(insidePaint_, true);
+  guardedRedraw([this] { showFFT(); });
+}
+
+void TForm1::PaintBox2MouseMove(int x, int y) {
+  guarded([&] {
+    ReadoutInput input;
+    input.x = x;
+    input.y = y;
+    input.sampleCount = store_.sampleCount;
+    input.sampleRate = store_.sampleRate;
+    input.fftSize = store_.fftSize;
+    input.scrollPosition = ScrollBar1->value();
+    input.shiftIndex = ComboBox2->itemIndex();
+    input.viewHeight = PaintBox2->height();
+    const ReadoutTexts texts = cursorReadout(input, localeDecimalSeparator());
+    StatusBar1->setPanel(0, kReadoutPanelWidth, QString::fromStdString(texts.time));
+    StatusBar1->setPanel(1, kReadoutPanelWidth, QString::fromStdString(texts.frequency));
+  });
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  const auto first = std::find_if(urls.cbegin(), urls.cend(), [](const QUrl& url) { return url.isLocalFile(); });
+  if (first == urls.cend()) return;
+  event->acceptProposedAction();
+  // The whole path, however long.
+  const std::string fileName = QFile::encodeName(first->toLocalFile()).toStdString();
+  // The load runs once the drop is over, so that its dialogs do not keep the drag source waiting.
+  QMetaObject::invokeMethod(this, [this, fileName] { dropFile(fileName); }, Qt::QueuedConnection);
+}
+
+void TForm1::dropFile(const std::string& fileName) {
+  guarded([&] {
+    switch (droppedFileKind(fileName)) {
+      case DroppedFileKind::Data:
+        openDataFile(fileName);
+        break;
+      case DroppedFileKind::Wave:
+        openWaveFile(fileName);
+        break;
+      case DroppedFileKind::Ignored:
+        break;
+    }
+  });
+}
+
+}  // namespace spectrum

@@ -1,0 +1,36 @@
+#include "display/paint_box.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScopedValueRollback>
+#include <cmath>
+
+namespace spectrum {
+
+PaintBox::PaintBox(QWidget* parent) : QWidget(parent) {
+  // The readout follows the pointer with no button held, too.
+  setMouseTracking(true);
+}
+
+void PaintBox::showNow() {
+  const QScopedValueRollback<bool> copyOnly(copyOnly_, true);
+  repaint();
+}
+
+void PaintBox::paintEvent(QPaintEvent*) {
+  if (!copyOnly_) emit painting();
+  if (image_ == nullptr || image_->empty()) return;
+  // Rows are contiguous, one byte per pixel: the grey image is a Grayscale8 raster as it stands.
+  const QImage view(image_->row(0), image_->width(), image_->height(), image_->width(),
+                    QImage::Format_Grayscale8);
+  QPainter painter(this);
+  painter.drawImage(0, 0, view);
+}
+
+void PaintBox::mouseMoveEvent(QMouseEvent* event) {
+  const QPointF position = event->position();
+  emit mouseMoved(static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y())));
+}
+
+}  // namespace spectrum

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+#include "analysis/grey_image.h"
+
+namespace spectrum {
+
+// The surface that shows the composed view. It owns no pixels: it draws the grey image it is
+// pointed at, wrapped without a copy.
+class PaintBox : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit PaintBox(QWidget* parent = nullptr);
+
+  // The image to draw; it must outlive the paint box or be replaced first.
+  void setImage(const GreyImage* image) { image_ = image; }
+
+  // Puts the ready image on the screen now, without asking for a new composition.
+  void showNow();
+
+ signals:
+  // Raised at the start of every paint the platform asks for, before the image is drawn, so
+  // the owner can bring the image up to date.
+  void painting();
+  void mouseMoved(int x, int y);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+ private:
+  const GreyImage* image_ = nullptr;
+  bool copyOnly_ = false;
+};
+
+}  // namespace spectrum

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include "common/dialogs.h"
+
+namespace spectrum {
+
+// The user's dialogs as Qt message boxes, input dialog and file dialog. Boxes are captioned with
+// the application name, which Qt takes from the program file's name.
+class QtDialogs : public Dialogs {
+ public:
+  void showMessage(const std::string& text) override;
+  void showError(const std::string& message) override;
+  std::string inputBox(const std::string& caption, const std::string& prompt,
+                       const std::string& defaultText) override;
+  std::optional<std::string> chooseFile() override;
+
+ private:
+  QString lastFile_;  // the next open dialog starts from the file chosen last
+};
+
+}  // namespace spectrum
