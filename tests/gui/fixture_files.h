@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// Writes a canonical mono 16-bit WAV file.
+void writeWave(const QString& path, const std::vector<std::int16_t>& samples, std::int32_t sampleRate);
+
+// Writes the samples as headerless 16-bit little-endian values.
+void writeRaw(const QString& path, const std::vector<std::int16_t>& samples);
+
+// A signal whose spectrogram (transform size fftSize, shift "Размер") has uniform columns:
+// frame c holds a single impulse at its start, which gives every frequency the same magnitude,
+// so column c is level(c) from top to bottom, whatever the vertical scaling.
+std::vector<std::int16_t> uniformColumnSignal(int columns, int fftSize);
+int uniformColumnLevel(int column);

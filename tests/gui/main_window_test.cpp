@@ -1,0 +1,337 @@
+#include <QDir>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <memory>
+
+#include "display/item_combo_box.h"
+#include "display/main_window.h"
+#include "display/paint_box.h"
+#include "display/status_bar.h"
+#include "fixture_files.h"
+#include "scripted_dialogs.h"
+#include "signal/raw_data_loader.h"
+#include "signal/signal_store.h"
+
+using spectrum::TForm1;
+
+namespace {
+
+using Calls = std::vector<ScriptedDialogs::Call>;
+
+void typeCharacter(QWidget* widget, QChar c) {
+  QTest::keyClick(widget, c.toLatin1());
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<spectrum::SignalStore> store_;
+  std::unique_ptr<ScriptedDialogs> dialogs_;
+  std::unique_ptr<TForm1> form_;
+
+  QString path(const QString& name) const { return dir_->filePath(name); }
+
+  void showForm() {
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QCoreApplication::processEvents();
+  }
+
+  // Opens a WAV file through the menu, the header report answered.
+  void openWave(const QString& fileName) {
+    dialogs_->fileAnswers.push_back(fileName.toStdString());
+    form_->N2->trigger();
+    QCOMPARE(dialogs_->calls.size(), std::size_t{2});
+    QCOMPARE(dialogs_->calls.back().kind, std::string("message"));
+    dialogs_->calls.clear();
+  }
+
+  void drop(const QStringList& fileNames) {
+    QList<QUrl> urls;
+    for (const QString& name : fileNames) urls.append(QUrl::fromLocalFile(name));
+    QMimeData data;
+    data.setUrls(urls);
+    // A drop goes to the widget that accepted the drag's entry.
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form_.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent event(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form_.get(), &event);
+    QCoreApplication::processEvents();  // the load runs once the drop is over
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    store_ = std::make_unique<spectrum::SignalStore>();
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    form_ = std::make_unique<TForm1>(*store_, *dialogs_);
+  }
+
+  void cleanup() {
+    form_.reset();
+    QVERIFY(store_->spectrogram.empty() && store_->viewImage.empty());
+    dialogs_.reset();
+    store_.reset();
+    dir_.reset();
+  }
+
+  void startsWithTheDesignedControlsAndBuildsAtTheFirstPaint() {
+    QCOMPARE(form_->windowTitle(), QString("Просмотр спектра"));
+    QCOMPARE(form_->N1->title(), QString("Файл"));
+    QCOMPARE(form_->N1->actions().size(), 2);  // no exit command
+    QCOMPARE(form_->N2->text(), QString("Открыть аудио файл"));
+    QCOMPARE(form_->N3->text(), QString("Открыть файл данных"));
+    QCOMPARE(form_->Label1->text(), QString("Размер FFT"));
+    QCOMPARE(form_->Label2->text(), QString("Сдвиг"));
+    QCOMPARE(form_->ComboBox1->currentText(), QString("512"));
+    QCOMPARE(form_->ComboBox1->itemIndex(), 3);
+    QCOMPARE(form_->ComboBox2->currentText(), QString("Размер"));
+    QCOMPARE(form_->ComboBox2->itemIndex(), 0);
+    for (int panel = 0; panel < 2; ++panel) {
+      QCOMPARE(form_->StatusBar1->panelWidth(panel), 50);
+      QCOMPARE(form_->StatusBar1->panelText(panel), QString());
+    }
+    QCOMPARE(form_->ScrollBar1->minimum(), 0);
+    QCOMPARE(form_->ScrollBar1->maximum(), 100);
+    QCOMPARE(form_->ScrollBar1->value(), 0);
+    QCOMPARE(store_->fftSize, 0);  // nothing is analysed before the first paint
+
+    showForm();
+
+    QCOMPARE(form_->PaintBox2->size(), QSize(640, 400));
+    QCOMPARE(form_->Panel3->height(), 41);
+    QCOMPARE(store_->fftSize, 512);
+    QCOMPARE(store_->shiftDivisor, 1);
+    QCOMPARE(store_->columnCount, 0);
+    QCOMPARE(store_->spectrogram.width(), 1);
+    QCOMPARE(store_->spectrogram.height(), 256);
+    QCOMPARE(store_->viewImage.width(), 640);
+    QCOMPARE(store_->viewImage.height(), 400);
+    QCOMPARE(form_->ScrollBar1->maximum(), 0);
+    QVERIFY(dialogs_->calls.empty());
+  }
+
+  void typingIntoTheFftSizeBox_data() {
+    QTest::addColumn<QChar>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("itemIndex");
+    QTest::addColumn<int>("fftSize");
+    QTest::addColumn<QStringList>("errors");
+
+    QTest::newRow("1 selects 128 and rebuilds") << QChar('1') << "128" << 1 << 128 << QStringList();
+    QTest::newRow("9 selects nothing: one error box, analysis kept")
+        << QChar('9') << "9" << -1 << 512 << QStringList{"'' is not a valid integer value"};
+  }
+
+  void typingIntoTheFftSizeBox() {
+    QFETCH(QChar, typed);
+    QFETCH(QStringList, errors);
+    showForm();
+    writeWave(path("signal.wav"), uniformColumnSignal(8, 512), 8000);
+    openWave(path("signal.wav"));
+    const spectrum::GreyImage before = store_->spectrogram;
+
+    form_->ComboBox1->lineEdit()->selectAll();
+    typeCharacter(form_->ComboBox1, typed);
+    // Repaints after a failure must not bring more boxes.
+    for (int paint = 0; paint < 3; ++paint) {
+      form_->PaintBox2->repaint();
+      QCoreApplication::processEvents();
+    }
+
+    QTEST(form_->ComboBox1->currentText(), "text");
+    QTEST(form_->ComboBox1->itemIndex(), "itemIndex");
+    QTEST(store_->fftSize, "fftSize");
+    QCOMPARE(store_->spectrogram.height(), store_->fftSize / 2);
+    if (!errors.isEmpty()) QVERIFY(store_->spectrogram == before);
+    QStringList shown;
+    for (const std::string& error : dialogs_->errors()) shown.append(QString::fromStdString(error));
+    QCOMPARE(shown, errors);
+  }
+
+  void aFailingPaintIsReportedOnceOutsideThePaint() {
+    showForm();
+    form_->ComboBox1->lineEdit()->selectAll();
+    typeCharacter(form_->ComboBox1, '9');  // no signal: nothing happens at once
+    QVERIFY(dialogs_->calls.empty());
+
+    form_->PaintBox2->repaint();
+    QVERIFY(dialogs_->calls.empty());  // not from inside the paint
+    QCoreApplication::processEvents();
+    form_->PaintBox2->repaint();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(dialogs_->errors(), std::vector<std::string>{"'' is not a valid integer value"});
+  }
+
+  void aScrollStepMovesOneColumn_data() {
+    QTest::addColumn<int>("action");
+    QTest::newRow("arrow") << int(QAbstractSlider::SliderSingleStepAdd);
+    QTest::newRow("track") << int(QAbstractSlider::SliderPageStepAdd);
+  }
+
+  void aScrollStepMovesOneColumn() {
+    QFETCH(int, action);
+    showForm();
+    const int columns = 1000;
+    writeWave(path("long.wav"), uniformColumnSignal(columns, 512), 8000);
+    openWave(path("long.wav"));
+    QCOMPARE(form_->ScrollBar1->maximum(), columns - 640);
+    const std::uint8_t* analysis = store_->spectrogram.row(0);
+
+    form_->ScrollBar1->triggerAction(static_cast<QAbstractSlider::SliderAction>(action));
+
+    QCOMPARE(form_->ScrollBar1->value(), 1);
+    QCOMPARE(store_->spectrogram.row(0), analysis);  // scrolling recomputes nothing
+    const QImage screen = form_->PaintBox2->grab().toImage();
+    for (int x : {0, 1, 639}) {
+      for (int y : {0, 199, 399}) {
+        QCOMPARE(int(store_->viewImage.pixel(x, y)), uniformColumnLevel(1 + x));
+        QCOMPARE(qGray(screen.pixel(x, y)), uniformColumnLevel(1 + x));
+      }
+    }
+  }
+
+  void aMouseMoveWritesBothPanels_data() {
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("frequency");
+    QTest::newRow("no signal") << false << "Время: " << "Частота: ";
+    QTest::newRow("8000 Hz, column 125, top row") << true << "Время: 8 c" << "Частота: 4000 Гц";
+  }
+
+  void aMouseMoveWritesBothPanels() {
+    QFETCH(bool, loaded);
+    showForm();
+    if (loaded) {
+      writeWave(path("signal.wav"), uniformColumnSignal(8, 512), 8000);
+      openWave(path("signal.wav"));
+    }
+
+    // Sent directly: QTest::mouseMove goes through the cursor, which may already stand there.
+    const QPointF position(125, 0);
+    QMouseEvent move(QEvent::MouseMove, position, form_->PaintBox2->mapToGlobal(position), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form_->PaintBox2, &move);
+
+    QTEST(form_->StatusBar1->panelText(0), "time");
+    QTEST(form_->StatusBar1->panelText(1), "frequency");
+    QCOMPARE(form_->StatusBar1->panelWidth(0), 100);
+    QCOMPARE(form_->StatusBar1->panelWidth(1), 100);
+  }
+
+  void aDropLoadsTheFirstFileByItsExtension_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("loader");  // the dialog that shows which loader ran, or none
+
+    QTest::newRow("X.WAV") << QStringList{"X.WAV"} << "message";
+    QTest::newRow("x.Dat") << QStringList{"x.Dat"} << "input";
+    QTest::newRow("x.txt") << QStringList{"x.txt"} << "";
+    QTest::newRow("x.wav2") << QStringList{"x.wav2"} << "";
+    QTest::newRow("no extension") << QStringList{"wav"} << "";
+    QTest::newRow("a dot only in a folder name") << QStringList{"folder.wav/x"} << "";
+    QTest::newRow("three files: the first only") << QStringList{"a.dat", "b.wav", "c.wav"} << "input";
+    // Longer than the 253 characters a dropped name was once cut to.
+    QTest::newRow("a path past 253 characters")
+        << QStringList{QString(120, 'd') + "/" + QString(120, 'e') + "/long.wav"} << "message";
+  }
+
+  void aDropLoadsTheFirstFileByItsExtension() {
+    QFETCH(QStringList, names);
+    QFETCH(QString, loader);
+    showForm();
+    QStringList paths;
+    std::size_t length = 16;
+    for (const QString& name : names) {
+      const QString file = path(name);
+      QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+      // Every file is a valid WAV file of its own length, so the sample count tells which loaded.
+      writeWave(file, std::vector<std::int16_t>(length++, 100), 8000);
+      paths.append(file);
+    }
+    dialogs_->inputAnswers.push_back("8000");
+    const std::int32_t fftSize = store_->fftSize;
+
+    drop(paths);
+
+    if (loader.isEmpty()) {
+      QVERIFY(dialogs_->calls.empty());
+      QCOMPARE(store_->sampleCount, 0);
+      QCOMPARE(store_->fftSize, fftSize);
+    } else {
+      QCOMPARE(dialogs_->calls.size(), std::size_t{1});
+      QCOMPARE(QString::fromStdString(dialogs_->calls.front().kind), loader);
+      // The raw loader reads the header too: 22 values more.
+      QCOMPARE(store_->sampleCount, loader == "input" ? 16 + 22 : 16);
+    }
+  }
+
+  void aCancelledOpenDialogChangesNothing_data() {
+    QTest::addColumn<bool>("dataFileCommand");
+    QTest::newRow("Открыть аудио файл") << false;
+    QTest::newRow("Открыть файл данных") << true;
+  }
+
+  void aCancelledOpenDialogChangesNothing() {
+    QFETCH(bool, dataFileCommand);
+    showForm();
+    writeWave(path("signal.wav"), uniformColumnSignal(8, 512), 8000);
+    openWave(path("signal.wav"));
+    const std::vector<std::int16_t> samples = store_->samples;
+    const std::uint8_t* analysis = store_->spectrogram.row(0);
+
+    (dataFileCommand ? form_->N3 : form_->N2)->trigger();
+
+    QCOMPARE(dialogs_->calls, (Calls{{"chooseFile", ""}}));
+    QCOMPARE(store_->samples, samples);
+    QCOMPARE(store_->sampleRate, 8000);
+    QCOMPARE(store_->spectrogram.row(0), analysis);
+  }
+
+  void aComboChangeBeforeAnyLoadWaitsForThePaint_data() {
+    QTest::addColumn<bool>("shiftBox");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::newRow("Размер FFT: 1 selects 128") << false << 512 << 128;
+    QTest::newRow("Сдвиг: down arrow selects Размер/2") << true << 1 << 2;
+  }
+
+  void aComboChangeBeforeAnyLoadWaitsForThePaint() {
+    QFETCH(bool, shiftBox);
+    QFETCH(int, before);
+    QFETCH(int, after);
+    showForm();
+    const std::int32_t& built = shiftBox ? store_->shiftDivisor : store_->fftSize;
+
+    if (shiftBox) {
+      QTest::keyClick(form_->ComboBox2, Qt::Key_Down);
+    } else {
+      form_->ComboBox1->lineEdit()->selectAll();
+      QTest::keyClick(form_->ComboBox1, '1');
+    }
+    QCOMPARE(built, before);
+
+    form_->PaintBox2->repaint();
+    QCOMPARE(built, after);
+    QVERIFY(dialogs_->calls.empty());
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
