@@ -153,7 +153,6 @@ void TForm1::buildControls() {
 
   StatusBar1 = new StatusBar(Panel2);
   StatusBar1->setFixedHeight(kStatusBarHeight);
-  StatusBar1->setFont(QApplication::font(StatusBar1));  // the system's font, not the form's
 
   panelLayout->addWidget(PaintBox2, 1);
   panelLayout->addWidget(ScrollBar1);
