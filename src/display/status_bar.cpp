@@ -8,21 +8,35 @@ namespace {
 constexpr int kInitialPanelWidth = 50;
 }
 
+// The last panel reaches to the bar's right end, as a status bar's last part does, so a long
+// frequency such as "Частота: 22050 Гц" is never cut; its width is the least it gets.
 StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
-  for (QLabel*& panel : panels_) {
-    panel = new QLabel(this);
-    panel->setFixedWidth(kInitialPanelWidth);
-    addWidget(panel);
+  for (std::size_t i = 0; i < panels_.size(); ++i) {
+    panels_[i] = new QLabel(this);
+    addWidget(panels_[i], isLast(i) ? 1 : 0);
+    setWidth(i, kInitialPanelWidth);
+  }
+}
+
+bool StatusBar::isLast(std::size_t index) const { return index + 1 == panels_.size(); }
+
+void StatusBar::setWidth(std::size_t index, int width) {
+  QLabel* panel = panels_.at(index);
+  if (isLast(index)) {
+    panel->setMinimumWidth(width);
+  } else {
+    panel->setFixedWidth(width);
   }
 }
 
 void StatusBar::setPanel(int index, int width, const QString& text) {
-  QLabel* panel = panels_.at(static_cast<std::size_t>(index));
-  if (panel->maximumWidth() != width) panel->setFixedWidth(width);
+  const auto i = static_cast<std::size_t>(index);
+  if (panelWidth(index) != width) setWidth(i, width);
+  QLabel* panel = panels_.at(i);
   if (panel->text() != text) panel->setText(text);
 }
 
-int StatusBar::panelWidth(int index) const { return panels_.at(static_cast<std::size_t>(index))->maximumWidth(); }
+int StatusBar::panelWidth(int index) const { return panels_.at(static_cast<std::size_t>(index))->minimumWidth(); }
 
 QString StatusBar::panelText(int index) const { return panels_.at(static_cast<std::size_t>(index))->text(); }
 

@@ -8,7 +8,7 @@ class QLabel;
 
 namespace spectrum {
 
-// A status bar of two fixed panels, each with its own width and text.
+// A status bar of two panels, each with its own width and text.
 class StatusBar : public QStatusBar {
   Q_OBJECT
 
@@ -22,6 +22,9 @@ class StatusBar : public QStatusBar {
   QString panelText(int index) const;
 
  private:
+  bool isLast(std::size_t index) const;
+  void setWidth(std::size_t index, int width);
+
   std::array<QLabel*, kPanelCount> panels_{};
 };
 
