@@ -1,0 +1,75 @@
+// The raw data loader on arbitrary files and typed rates, with the real builder behind it. The
+// first bytes choose the answer to the rate box (Cancel, a known awkward answer, or fuzzed text);
+// the rest is the file. A load whose rate is no integer must leave the previous signal as it was.
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/app_error.h"
+#include "common/str_to_int.h"
+#include "fuzz_support.h"
+#include "signal/raw_data_loader.h"
+
+namespace {
+
+constexpr std::array<const char*, 16> kAwkwardAnswers = {
+    "", "-", "+", "$", "0x", "x", "--1", "+-1", " 44100", "44100 ", "2147483648", "-2147483648",
+    "$FFFFFFFF", "$100000000", "-$80000000", "00000000000000000000000000000000000000048000"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace spectrum;
+  using namespace spectrum::fuzz;
+  static MemoryFile file;
+
+  FuzzedDataProvider provider(data, size);
+  LoadFixture fixture;
+  fixture.store = previousSignal();
+  switch (provider.ConsumeIntegralInRange<int>(0, 2)) {
+    case 0:
+      fixture.dialogs.cancel = true;
+      break;
+    case 1:
+      fixture.dialogs.cancel = false;
+      fixture.dialogs.answer = kAwkwardAnswers[provider.ConsumeIntegralInRange<std::size_t>(0, kAwkwardAnswers.size() - 1)];
+      break;
+    default:
+      fixture.dialogs.cancel = false;
+      fixture.dialogs.answer = provider.ConsumeRandomLengthString(40);
+  }
+  const std::vector<std::uint8_t> bytes = provider.ConsumeRemainingBytes<std::uint8_t>();
+  file.assign(bytes.data(), bytes.size());
+
+  const std::string answer = fixture.dialogs.cancel ? std::string(kDefaultRate) : fixture.dialogs.answer;
+  std::optional<std::int32_t> rate;
+  try {
+    rate = StrToInt(answer);
+  } catch (const AppError&) {
+  }
+
+  std::string error;
+  try {
+    openDataFile(fixture.store, file.path(), fixture.context);
+  } catch (const AppError& failure) {
+    error = failure.what();
+  }
+
+  FUZZ_REQUIRE(fixture.dialogs.inputBoxes == 1);
+  FUZZ_REQUIRE(fixture.dialogs.messages.empty());
+  if (!rate) {
+    FUZZ_REQUIRE(messageIs(error, "'" + answer + "' is not a valid integer value"));
+    FUZZ_REQUIRE(!fixture.built);
+    FUZZ_REQUIRE(sameStore(fixture.store, previousSignal()));
+  } else {
+    FUZZ_REQUIRE(error.empty());
+    FUZZ_REQUIRE(fixture.built);
+    requireLoaded(fixture.store, bytes.data(), bytes.size(), static_cast<std::int64_t>(bytes.size() / 2), *rate);
+  }
+  return 0;
+}

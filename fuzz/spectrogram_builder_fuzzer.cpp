@@ -1,0 +1,174 @@
+// The builder on short random signals and random control states (any FFT size text, shift index
+// -2 .. 8, views up to 64 x 64, sometimes a tiny image limit), two requests in a row so that the
+// reuse test and the kept divisor are reached; then the view composed at a random position and
+// the cursor readout at random coordinates. Every outcome is checked against the builder's contract.
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "analysis/spectrogram_builder.h"
+#include "common/app_error.h"
+#include "common/str_to_int.h"
+#include "display/cursor_readout.h"
+#include "display/view_composer.h"
+#include "fuzz_support.h"
+
+namespace spectrum::fuzz {
+namespace {
+
+constexpr std::array<const char*, 12> kSizeTexts = {"64", "128", "256", "512", "1024", "2048", "4096",
+                                                    "", "0", "8192", "-64", "$40"};
+
+BuildRequest consumeRequest(FuzzedDataProvider& provider) {
+  BuildRequest request;
+  request.fftSizeText = provider.ConsumeBool()
+                            ? kSizeTexts[provider.ConsumeIntegralInRange<std::size_t>(0, kSizeTexts.size() - 1)]
+                            : provider.ConsumeRandomLengthString(12);
+  request.shiftIndex = provider.ConsumeIntegralInRange<std::int32_t>(-2, 8);
+  request.viewWidth = provider.ConsumeIntegralInRange<std::int32_t>(-2, 64);
+  request.viewHeight = provider.ConsumeIntegralInRange<std::int32_t>(-2, 64);
+  return request;
+}
+
+bool selectableSize(std::int32_t n) { return n >= 64 && n <= 4096 && (n & (n - 1)) == 0; }
+
+// Runs one request and checks what the builder's contract says of it.
+void buildAndCheck(SignalStore& store, const BuildRequest& request, std::uint64_t pixelLimit) {
+  const SignalStore before = store;
+  std::optional<std::int32_t> n;
+  try {
+    n = StrToInt(request.fftSizeText);
+  } catch (const AppError&) {
+  }
+  std::int32_t d = shiftDivisorForIndex(request.shiftIndex);
+  if (d == 0) d = before.shiftDivisor >= 1 && before.shiftDivisor <= 64 ? before.shiftDivisor : 1;
+  const std::int32_t viewWidth = std::max(request.viewWidth, 0);
+  const std::int32_t viewHeight = std::max(request.viewHeight, 0);
+
+  std::string error;
+  bool rebuilt = false;
+  try {
+    rebuilt = makeFFT(store, request, pixelLimit);
+  } catch (const AppError& failure) {
+    error = failure.what();
+  }
+
+  if (!n) {
+    FUZZ_REQUIRE(messageIs(error, "'" + request.fftSizeText + "' is not a valid integer value"));
+    FUZZ_REQUIRE(sameStore(store, before));
+    return;
+  }
+  if (!selectableSize(*n)) {
+    FUZZ_REQUIRE(error == "Invalid FFT size");
+    FUZZ_REQUIRE(sameStore(store, before));
+    return;
+  }
+  const bool current = *n == before.fftSize && d == before.shiftDivisor && before.viewImage.width() == viewWidth &&
+                       before.viewImage.height() == viewHeight;
+  if (current) {
+    FUZZ_REQUIRE(error.empty() && !rebuilt);
+    FUZZ_REQUIRE(sameStore(store, before));
+    return;
+  }
+
+  FUZZ_REQUIRE(store.fftSize == *n && store.shiftDivisor == d);
+  FUZZ_REQUIRE(store.samples == before.samples && store.sampleCount == before.sampleCount);
+  const std::uint64_t width = static_cast<std::uint64_t>(store.sampleCount / *n) * d + 1;
+  const std::uint64_t height = static_cast<std::uint64_t>(*n / 2);
+  if (width * height > pixelLimit || static_cast<std::uint64_t>(viewWidth) * viewHeight > pixelLimit) {
+    FUZZ_REQUIRE(error == "Out of system resources");
+    FUZZ_REQUIRE(store.columnCount == 0 && store.spectrogram.empty() && store.viewImage.empty());
+    return;
+  }
+  FUZZ_REQUIRE(error.empty() && rebuilt);
+  FUZZ_REQUIRE(store.fftData.size() == 2 * static_cast<std::size_t>(*n));
+  FUZZ_REQUIRE(static_cast<std::uint64_t>(store.spectrogram.width()) == width);
+  FUZZ_REQUIRE(static_cast<std::uint64_t>(store.spectrogram.height()) == height);
+  FUZZ_REQUIRE(store.viewImage.width() == viewWidth && store.viewImage.height() == viewHeight);
+  const std::int32_t hop = *n / d;
+  FUZZ_REQUIRE(store.columnCount == (store.sampleCount + hop - 1) / hop);
+  // With a whole number of frames the last column has no frame of its own and stays white.
+  if (store.sampleCount % *n == 0) {
+    for (std::int32_t y = 0; y < store.spectrogram.height(); ++y) {
+      FUZZ_REQUIRE(store.spectrogram.pixel(store.spectrogram.width() - 1, y) == GreyImage::kWhite);
+    }
+  }
+}
+
+void composeAndCheck(const SignalStore& store, std::int32_t position) {
+  static ViewComposer composer;  // kept across inputs, so its cached weights meet every geometry
+  GreyImage view = store.viewImage;
+  composeView(store.spectrogram, position, view);
+  GreyImage again = store.viewImage;
+  composer.compose(store.spectrogram, position, again);
+  FUZZ_REQUIRE(view == again);
+  const GreyImage& source = store.spectrogram;
+  for (std::int32_t x = 0; x < view.width(); ++x) {
+    const std::int64_t column = std::int64_t{position} + x;
+    const bool inside = !source.empty() && column >= 0 && column < source.width();
+    for (std::int32_t y = 0; y < view.height(); ++y) {
+      if (!inside) {
+        FUZZ_REQUIRE(view.pixel(x, y) == kBeyondSpectrogram);
+      } else if (view.height() == source.height()) {
+        FUZZ_REQUIRE(view.pixel(x, y) == source.pixel(static_cast<std::int32_t>(column), y));
+      }
+    }
+  }
+}
+
+void checkReadout(const ReadoutInput& input) {
+  const ReadoutTexts texts = cursorReadout(input, ",");
+  FUZZ_REQUIRE(texts.time.starts_with("Время: "));
+  FUZZ_REQUIRE(texts.frequency.starts_with("Частота: "));
+}
+
+}  // namespace
+}  // namespace spectrum::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace spectrum;
+  using namespace spectrum::fuzz;
+  FuzzedDataProvider provider(data, size);
+
+  SignalStore store;
+  store.sampleCount = provider.ConsumeIntegralInRange<std::int32_t>(0, 4000);
+  store.sampleRate = provider.ConsumeIntegral<std::int32_t>();
+  store.samples.resize(static_cast<std::size_t>(store.sampleCount));
+  const std::uint64_t pixelLimit =
+      provider.ConsumeIntegralInRange<int>(0, 7) == 0 ? provider.ConsumeIntegralInRange<std::uint64_t>(0, 20000)
+                                                      : kMaxImagePixels;
+  const BuildRequest first = consumeRequest(provider);
+  const BuildRequest second = provider.ConsumeBool() ? first : consumeRequest(provider);
+  const std::int32_t position = provider.ConsumeIntegral<std::int32_t>();
+  ReadoutInput pointer;
+  pointer.x = provider.ConsumeIntegral<std::int32_t>();
+  pointer.y = provider.ConsumeIntegral<std::int32_t>();
+  pointer.scrollPosition = provider.ConsumeIntegral<std::int32_t>();
+  pointer.shiftIndex = provider.ConsumeIntegralInRange<std::int32_t>(-2, 8);
+  ReadoutInput anything;
+  anything.x = provider.ConsumeIntegral<std::int32_t>();
+  anything.y = provider.ConsumeIntegral<std::int32_t>();
+  anything.sampleCount = provider.ConsumeIntegral<std::int32_t>();
+  anything.sampleRate = provider.ConsumeIntegral<std::int32_t>();
+  anything.fftSize = provider.ConsumeIntegral<std::int32_t>();
+  anything.scrollPosition = provider.ConsumeIntegral<std::int32_t>();
+  anything.shiftIndex = provider.ConsumeIntegral<std::int32_t>();
+  anything.viewHeight = provider.ConsumeIntegral<std::int32_t>();
+  for (std::int16_t& sample : store.samples) sample = provider.ConsumeIntegral<std::int16_t>();
+
+  buildAndCheck(store, first, pixelLimit);
+  buildAndCheck(store, second, pixelLimit);
+  composeAndCheck(store, position);
+
+  pointer.sampleCount = store.sampleCount;
+  pointer.sampleRate = store.sampleRate;
+  pointer.fftSize = store.fftSize;
+  pointer.viewHeight = store.viewImage.height();
+  checkReadout(pointer);
+  checkReadout(anything);
+  return 0;
+}
