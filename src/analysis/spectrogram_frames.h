@@ -7,9 +7,9 @@
 namespace spectrum {
 
 // How many neighbouring frames have their levels gathered before they go into the image. The
-// image is row-major, so a batch turns one strided byte per row and frame into one short run per
-// row; measured in bench/ against a batch of 1.
-inline constexpr std::int32_t kFramesPerBatch = 16;
+// image is row-major, so a batch turns one strided byte per row and frame into one run per row;
+// 64 columns make that run a whole cache line. Measured in bench/ against batches of 1 to 32.
+inline constexpr std::int32_t kFramesPerBatch = 64;
 
 // The grey level of one bin of a transformed frame: min(255, round(|re + i*im| * 0.5)), a tie
 // going to the even neighbour (the default rounding mode).

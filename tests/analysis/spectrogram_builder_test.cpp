@@ -149,7 +149,7 @@ TEST(SpectrogramBuilder, ColumnsFollowTheFrameStarts) {
 }
 
 // The batched writer against one frame, one column at a time, on a random signal, for sizes whose
-// frame counts end inside a batch and run past the last column.
+// frame counts end inside a batch and run past the last column, at the builder's batch and others.
 TEST(SpectrogramBuilder, BatchedColumnsMatchColumnByColumnPainting) {
   std::mt19937 generator(99);
   std::uniform_int_distribution<int> uniform(-3000, 3000);
@@ -177,6 +177,11 @@ TEST(SpectrogramBuilder, BatchedColumnsMatchColumnByColumnPainting) {
     }
     EXPECT_EQ(store.columnCount, frames) << text << " " << shiftIndex;
     EXPECT_TRUE(store.spectrogram == expected) << text << " " << shiftIndex;
+    for (const std::int32_t batch : {1, 5}) {
+      store.spectrogram = GreyImage(expected.width(), expected.height());
+      EXPECT_EQ(paintSpectrogramFrames(store, batch), frames);
+      EXPECT_TRUE(store.spectrogram == expected) << text << " " << shiftIndex << " batch " << batch;
+    }
   }
 }
 
