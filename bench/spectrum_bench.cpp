@@ -1,0 +1,255 @@
+// Transform and rebuild speed, each beside an FFTW reference timed in the same run.
+// After the table come the fastest repetition of each benchmark and ratios between them, in CPU
+// time: other work on a shared machine only ever adds time. On a busy machine run it as
+//   spectrum_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+
+#include <benchmark/benchmark.h>
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <new>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "analysis/fft.h"
+#include "analysis/spectrogram_builder.h"
+#include "analysis/spectrogram_frames.h"
+#include "fftw_frames.h"
+#include "speech_signal.h"
+
+namespace spectrum::bench {
+namespace {
+
+constexpr std::int32_t kSampleRate = 48000;
+constexpr double kSeconds = 600.0;  // ten minutes
+constexpr std::uint32_t kSeed = 20240607;
+
+// One shared store holding the ten-minute signal; each benchmark sets the analysis fields it needs.
+SignalStore& speechStore() {
+  static SignalStore store = [] {
+    SignalStore s;
+    s.samples = speechLikeSignal(kSampleRate, kSeconds, kSeed);
+    s.sampleCount = static_cast<std::int32_t>(s.samples.size());
+    s.sampleRate = kSampleRate;
+    return s;
+  }();
+  return store;
+}
+
+std::int32_t spectrogramWidth(std::int32_t n, std::int32_t d) { return (speechStore().sampleCount / n) * d + 1; }
+
+std::vector<double> randomPoints(std::int32_t n) {
+  std::mt19937 generator(kSeed);
+  std::uniform_real_distribution<double> uniform(-32768.0, 32767.0);
+  std::vector<double> points(2 * static_cast<std::size_t>(n));
+  for (std::int32_t p = 0; p < n; ++p) points[2 * p] = uniform(generator);  // real frames, as the builder's
+  return points;
+}
+
+// The builder's direction: negative exponent and 1/N, on a fresh copy of one frame each time.
+void complexFftBench(benchmark::State& state, std::int32_t n) {
+  const std::vector<double> input = randomPoints(n);
+  TReal1DArray values(input.size());
+  for (auto _ : state) {
+    std::copy(input.begin(), input.end(), values.begin());
+    complexFFT(values, n, true);
+    benchmark::DoNotOptimize(values.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["transforms/s"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void fftwComplexBench(benchmark::State& state, std::int32_t n) {
+  const std::vector<double> input = randomPoints(n);
+  fftw_complex* buffer = fftw_alloc_complex(static_cast<std::size_t>(n));
+  fftw_plan plan = fftw_plan_dft_1d(n, buffer, buffer, FFTW_FORWARD, FFTW_MEASURE);
+  if (buffer == nullptr || plan == nullptr) throw std::bad_alloc();
+  double* values = &buffer[0][0];
+  for (auto _ : state) {
+    std::copy(input.begin(), input.end(), values);
+    fftw_execute(plan);
+    for (std::int32_t i = 0; i < 2 * n; ++i) values[i] = values[i] / n;
+    benchmark::DoNotOptimize(values);
+    benchmark::ClobberMemory();
+  }
+  state.counters["transforms/s"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+  fftw_destroy_plan(plan);
+  fftw_free(buffer);
+}
+
+// A whole rebuild as the window asks for it: images re-created, every frame transformed and written.
+void makeFftBench(benchmark::State& state, std::int32_t n, std::int32_t shiftIndex) {
+  SignalStore& store = speechStore();
+  const BuildRequest request{std::to_string(n), shiftIndex, 800, 300};
+  for (auto _ : state) {
+    store.fftSize = 0;  // as a loader leaves it
+    makeFFT(store, request);
+    benchmark::DoNotOptimize(store.spectrogram.row(0));
+  }
+  state.counters["frames"] = store.columnCount;
+  state.counters["frames/s"] = benchmark::Counter(store.columnCount, benchmark::Counter::kIsIterationInvariantRate);
+  store.spectrogram = GreyImage();
+}
+
+// The frame loop alone into an already sized image, for comparing write patterns.
+void framesBench(benchmark::State& state, std::int32_t n, std::int32_t d, std::int32_t batch) {
+  SignalStore& store = speechStore();
+  store.fftSize = n;
+  store.shiftDivisor = d;
+  store.fftData.assign(2 * static_cast<std::size_t>(n), 0.0);
+  store.spectrogram = GreyImage(spectrogramWidth(n, d), n / 2);
+  std::int32_t frames = 0;
+  for (auto _ : state) {
+    frames = paintSpectrogramFrames(store, batch);
+    benchmark::DoNotOptimize(store.spectrogram.row(0));
+  }
+  state.counters["frames"] = frames;
+  state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsIterationInvariantRate);
+  store.spectrogram = GreyImage();
+}
+
+void fftwFramesBench(benchmark::State& state, std::int32_t n, std::int32_t d, std::int32_t batch) {
+  const SignalStore& store = speechStore();
+  FftwFrames fftw(n);
+  GreyImage image(spectrogramWidth(n, d), n / 2);
+  std::int32_t frames = 0;
+  for (auto _ : state) {
+    frames = fftw.paint(store.samples, store.sampleCount, d, batch, image);
+    benchmark::DoNotOptimize(image.row(0));
+  }
+  state.counters["frames"] = frames;
+  state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Passes the table on to the console and keeps, for each benchmark, its fastest repetition's CPU
+// time per iteration and the frames it computed per iteration, for the summary after the table.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  // Colours only on a terminal, so that a saved run reads cleanly.
+  SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    std::vector<Run> shown;
+    for (const Run& run : runs) {
+      // The registered name, without suffixes such as min_time.
+      const std::string& name = run.run_name.function_name;
+      const double seconds = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      const bool repetition = run.run_type == Run::RT_Iteration;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (repetition || (median && !fromRepetitions_.count(name))) {
+        const auto entry = fastest_.try_emplace(name, Fastest{seconds, 0.0}).first;
+        entry->second.seconds = std::min(entry->second.seconds, seconds);
+        const auto frames = run.counters.find("frames");
+        if (frames != run.counters.end()) entry->second.frames = frames->second.value;
+        if (repetition) fromRepetitions_.insert(name);
+      }
+      // Repeated runs show only their aggregates; the summary has the fastest.
+      if (!repetition || run.repetitions <= 1) shown.push_back(run);
+    }
+    if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
+  }
+
+  void printFastest(const std::vector<std::string>& names) const {
+    std::printf("\nFastest repetition, CPU time per iteration\n");
+    for (const std::string& name : names) {
+      const auto found = fastest_.find(name);
+      if (found == fastest_.end()) continue;
+      const Fastest& f = found->second;
+      if (f.frames > 0.0)
+        std::printf("%-28s %12.3f ms %12.0f frames/s\n", name.c_str(), f.seconds * 1e3, f.frames / f.seconds);
+      else
+        std::printf("%-28s %12.0f ns %12.0f transforms/s\n", name.c_str(), f.seconds * 1e9, 1.0 / f.seconds);
+    }
+  }
+
+  void printRatio(const std::string& what, const std::string& slower, const std::string& faster) const {
+    const auto a = fastest_.find(slower);
+    const auto b = fastest_.find(faster);
+    if (a == fastest_.end() || b == fastest_.end()) return;
+    std::printf("%-62s %6.2f\n", what.c_str(), a->second.seconds / b->second.seconds);
+  }
+
+ private:
+  struct Fastest {
+    double seconds;
+    double frames;
+  };
+  std::map<std::string, Fastest> fastest_;
+  std::set<std::string> fromRepetitions_;
+};
+
+struct Build {
+  std::int32_t n;
+  std::int32_t shiftIndex;
+  std::int32_t d;
+};
+
+constexpr Build kBuilds[] = {{512, 0, 1}, {4096, 3, 8}};
+constexpr std::int32_t kBatches[] = {1, 8, 16, 32, 64};
+
+std::string buildName(const Build& b) { return std::to_string(b.n) + "/d" + std::to_string(b.d); }
+
+
+}  // namespace
+}  // namespace spectrum::bench
+
+int main(int argc, char** argv) {
+  using namespace spectrum::bench;
+  using spectrum::kFramesPerBatch;
+  std::vector<std::string> registered;
+  const auto add = [&](const std::string& name, auto function, auto... args) {
+    registered.push_back(name);
+    return benchmark::RegisterBenchmark(name.c_str(), function, args...);
+  };
+  const auto batchName = [](std::int32_t batch) { return "/batch" + std::to_string(batch); };
+
+  for (std::int32_t n = 64; n <= 4096; n *= 2) {
+    add("complexFFT/" + std::to_string(n), complexFftBench, n);
+    add("fftw_c2c/" + std::to_string(n), fftwComplexBench, n);
+  }
+  for (const Build& b : kBuilds) {
+    const std::string name = buildName(b);
+    add("makeFFT_rebuild/" + name, makeFftBench, b.n, b.shiftIndex)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+    for (const std::int32_t batch : kBatches)
+      add("frames/" + name + batchName(batch), framesBench, b.n, b.d, batch)
+          ->Unit(benchmark::kMillisecond)
+          ->MinTime(2.0);
+    for (const std::int32_t batch : {1, kFramesPerBatch})
+      add("fftw_frames/" + name + batchName(batch), fftwFramesBench, b.n, b.d, batch)
+          ->Unit(benchmark::kMillisecond)
+          ->MinTime(2.0);
+  }
+
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+
+  reporter.printFastest(registered);
+  std::printf("\nRatios of the fastest CPU times (above 1: the first is slower)\n");
+  for (std::int32_t n = 64; n <= 4096; n *= 2)
+    reporter.printRatio("complexFFT vs FFTW c2c, N = " + std::to_string(n), "complexFFT/" + std::to_string(n),
+                        "fftw_c2c/" + std::to_string(n));
+  const std::string shipped = batchName(kFramesPerBatch);
+  for (const Build& b : kBuilds) {
+    const std::string name = buildName(b);
+    for (const std::int32_t batch : kBatches)
+      if (batch != 1)
+        reporter.printRatio("column by column vs batch of " + std::to_string(batch) + ", " + name,
+                            "frames/" + name + batchName(1), "frames/" + name + batchName(batch));
+    reporter.printRatio("frame loop vs FFTW frame loop, both batch " + std::to_string(kFramesPerBatch) + ", " + name,
+                        "frames/" + name + shipped, "fftw_frames/" + name + shipped);
+    reporter.printRatio("whole makeFFT rebuild vs FFTW frame loop, " + name, "makeFFT_rebuild/" + name,
+                        "fftw_frames/" + name + shipped);
+    reporter.printRatio("FFTW column by column vs batch of " + std::to_string(kFramesPerBatch) + ", " + name,
+                        "fftw_frames/" + name + batchName(1), "fftw_frames/" + name + shipped);
+  }
+  benchmark::Shutdown();
+  return 0;
+}
