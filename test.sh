@@ -11,3 +11,8 @@ cmake --build build
 # Widget tests need no display: Qt's offscreen platform carries them.
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+
+# Hardening: every test again under AddressSanitizer and UndefinedBehaviorSanitizer with leak
+# checks, then each fuzz target for FUZZ_SECONDS (30) on its seed corpus. A finding fails the run.
+scripts/sanitizer_tests.sh
+scripts/fuzz.sh
