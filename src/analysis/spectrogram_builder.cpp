@@ -32,7 +32,36 @@ bool fitsLimit(std::int64_t width, std::int64_t height, std::uint64_t pixelLimit
   return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= pixelLimit;
 }
 
+struct BuildSettings {
+  std::int32_t fftSize;
+  std::int32_t shiftDivisor;
+  std::int32_t viewWidth;
+  std::int32_t viewHeight;
+};
+
+// The settings a request asks for; throws before anything changes when the FFT size is unusable.
+BuildSettings resolveSettings(const SignalStore& store, const BuildRequest& request) {
+  const std::int32_t n = StrToInt(request.fftSizeText);
+  if (!isSelectableFftSize(n)) throw AppError("Invalid FFT size");
+  std::int32_t d = shiftDivisorForIndex(request.shiftIndex);
+  if (d == 0) d = isSelectableShiftDivisor(store.shiftDivisor) ? store.shiftDivisor : 1;
+  return {n, d, std::max<std::int32_t>(request.viewWidth, 0), std::max<std::int32_t>(request.viewHeight, 0)};
+}
+
+bool isCurrent(const SignalStore& store, const BuildSettings& settings) {
+  return settings.fftSize == store.fftSize && settings.shiftDivisor == store.shiftDivisor &&
+         store.viewImage.height() == settings.viewHeight && store.viewImage.width() == settings.viewWidth;
+}
+
 }  // namespace
+
+bool rebuildPending(const SignalStore& store, const BuildRequest& request) noexcept {
+  try {
+    return !isCurrent(store, resolveSettings(store, request));
+  } catch (...) {
+    return false;
+  }
+}
 
 std::int32_t shiftDivisorForIndex(std::int32_t shiftIndex) {
   if (shiftIndex < 0 || shiftIndex > kLastShiftIndex) return 0;
@@ -44,18 +73,13 @@ bool makeFFT(SignalStore& store, const BuildRequest& request) {
 }
 
 bool makeFFT(SignalStore& store, const BuildRequest& request, std::uint64_t pixelLimit) {
-  const std::int32_t n = StrToInt(request.fftSizeText);
-  if (!isSelectableFftSize(n)) throw AppError("Invalid FFT size");
-  std::int32_t d = shiftDivisorForIndex(request.shiftIndex);
-  if (d == 0) d = isSelectableShiftDivisor(store.shiftDivisor) ? store.shiftDivisor : 1;
-  const std::int32_t viewWidth = std::max<std::int32_t>(request.viewWidth, 0);
-  const std::int32_t viewHeight = std::max<std::int32_t>(request.viewHeight, 0);
+  const BuildSettings settings = resolveSettings(store, request);
+  if (isCurrent(store, settings)) return false;
 
-  if (n == store.fftSize && d == store.shiftDivisor && store.viewImage.height() == viewHeight &&
-      store.viewImage.width() == viewWidth) {
-    return false;
-  }
-
+  const std::int32_t n = settings.fftSize;
+  const std::int32_t d = settings.shiftDivisor;
+  const std::int32_t viewWidth = settings.viewWidth;
+  const std::int32_t viewHeight = settings.viewHeight;
   store.fftSize = n;
   store.shiftDivisor = d;
   try {

@@ -38,4 +38,8 @@ std::int32_t shiftDivisorForIndex(std::int32_t shiftIndex);
 bool makeFFT(SignalStore& store, const BuildRequest& request);
 bool makeFFT(SignalStore& store, const BuildRequest& request, std::uint64_t pixelLimit);
 
+// Whether makeFFT would rebuild for this request; false when the request would fail before any
+// work. Lets the window show a busy cursor only for real rebuilds.
+bool rebuildPending(const SignalStore& store, const BuildRequest& request) noexcept;
+
 }  // namespace spectrum

@@ -49,17 +49,6 @@ class BusyCursor {
   BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-// Whether makeFFT is about to rebuild rather than return at once. Only the cursor depends on
-// it, so a wrong guess costs no more than a flicker.
-bool rebuildDue(const SignalStore& store, const BuildRequest& request) {
-  if (request.fftSizeText.empty()) return false;  // the conversion fails before any work
-  // Without a selected shift item the builder keeps the last divisor.
-  const std::int32_t divisor = shiftDivisorForIndex(request.shiftIndex);
-  return store.fftSize == 0 || request.fftSizeText != std::to_string(store.fftSize) ||
-         (divisor != 0 && divisor != store.shiftDivisor) || store.viewImage.width() != request.viewWidth ||
-         store.viewImage.height() != request.viewHeight;
-}
-
 std::string messageOf(const std::exception& error) {
   if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Out of memory";
   return error.what();
@@ -207,7 +196,7 @@ void TForm1::makeFFT() {
   request.viewWidth = PaintBox2->width();
   request.viewHeight = PaintBox2->height();
   std::optional<BusyCursor> busy;
-  if (rebuildDue(store_, request)) busy.emplace();
+  if (rebuildPending(store_, request)) busy.emplace();
   spectrum::makeFFT(store_, request);
 }
 
