@@ -30,8 +30,12 @@ std::string ioErrorMessage(int error) {
     case EROFS:
     case EISDIR:
       return "File access denied";
-    default:
-      return "I/O error " + std::to_string(error);
+    default: {
+      // Appended rather than concatenated: GCC 12 warns falsely (-Wrestrict) on the operator+ form.
+      std::string message = "I/O error ";
+      message += std::to_string(error);
+      return message;
+    }
   }
 }
 
