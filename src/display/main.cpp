@@ -1,5 +1,7 @@
 // Start-up: one store, one window, the event loop until the window closes.
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <memory>
 
 #include "display/main_window.h"
@@ -9,6 +11,12 @@
 int main(int argc, char* argv[]) {
   // No application name is set: Qt's default, the program file's name, captions the boxes.
   QApplication application(argc, argv);
+  // The window speaks Russian whatever the system's language, so Qt's own dialogs and buttons
+  // (open dialog, OK, Cancel) do too, where Qt's translations are installed.
+  QTranslator qtTranslator;
+  if (qtTranslator.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    application.installTranslator(&qtTranslator);
+  }
   spectrum::SignalStore store;
   spectrum::QtDialogs dialogs;
   std::unique_ptr<spectrum::TForm1> Form1 = std::make_unique<spectrum::TForm1>(store, dialogs);
