@@ -1,7 +1,8 @@
 // The builder on short random signals and random control states (any FFT size text, shift index
 // -2 .. 8, views up to 64 x 64, sometimes a tiny image limit), two requests in a row so that the
 // reuse test and the kept divisor are reached; then the view composed at a random position and
-// the cursor readout at random coordinates. Every outcome is checked against the builder's contract.
+// the cursor readout at random coordinates. Every outcome is checked against the builder's contract,
+// and each spectrogram against a repaint with another batch size.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "analysis/spectrogram_builder.h"
+#include "analysis/spectrogram_frames.h"
 #include "common/app_error.h"
 #include "common/str_to_int.h"
 #include "display/cursor_readout.h"
@@ -37,8 +39,10 @@ BuildRequest consumeRequest(FuzzedDataProvider& provider) {
 bool selectableSize(std::int32_t n) { return n >= 64 && n <= 4096 && (n & (n - 1)) == 0; }
 
 // Runs one request and checks what the builder's contract says of it.
-void buildAndCheck(SignalStore& store, const BuildRequest& request, std::uint64_t pixelLimit) {
+void buildAndCheck(SignalStore& store, const BuildRequest& request, std::uint64_t pixelLimit,
+                   std::int32_t framesPerBatch) {
   const SignalStore before = store;
+  const bool pending = rebuildPending(store, request);
   std::optional<std::int32_t> n;
   try {
     n = StrToInt(request.fftSizeText);
@@ -57,6 +61,7 @@ void buildAndCheck(SignalStore& store, const BuildRequest& request, std::uint64_
     error = failure.what();
   }
 
+  FUZZ_REQUIRE(pending == (rebuilt || error == "Out of system resources"));
   if (!n) {
     FUZZ_REQUIRE(messageIs(error, "'" + request.fftSizeText + "' is not a valid integer value"));
     FUZZ_REQUIRE(sameStore(store, before));
@@ -97,6 +102,11 @@ void buildAndCheck(SignalStore& store, const BuildRequest& request, std::uint64_
       FUZZ_REQUIRE(store.spectrogram.pixel(store.spectrogram.width() - 1, y) == GreyImage::kWhite);
     }
   }
+  // Gathering frames into batches changes the order of the writes, never a pixel.
+  SignalStore repainted = store;
+  repainted.spectrogram = GreyImage(store.spectrogram.width(), store.spectrogram.height());
+  FUZZ_REQUIRE(paintSpectrogramFrames(repainted, framesPerBatch) == store.columnCount);
+  FUZZ_REQUIRE(repainted.spectrogram == store.spectrogram);
 }
 
 void composeAndCheck(const SignalStore& store, std::int32_t position) {
@@ -141,6 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint64_t pixelLimit =
       provider.ConsumeIntegralInRange<int>(0, 7) == 0 ? provider.ConsumeIntegralInRange<std::uint64_t>(0, 20000)
                                                       : kMaxImagePixels;
+  const std::int32_t framesPerBatch = provider.ConsumeIntegralInRange<std::int32_t>(1, 100);
   const BuildRequest first = consumeRequest(provider);
   const BuildRequest second = provider.ConsumeBool() ? first : consumeRequest(provider);
   const std::int32_t position = provider.ConsumeIntegral<std::int32_t>();
@@ -160,8 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   anything.viewHeight = provider.ConsumeIntegral<std::int32_t>();
   for (std::int16_t& sample : store.samples) sample = provider.ConsumeIntegral<std::int16_t>();
 
-  buildAndCheck(store, first, pixelLimit);
-  buildAndCheck(store, second, pixelLimit);
+  buildAndCheck(store, first, pixelLimit, framesPerBatch);
+  buildAndCheck(store, second, pixelLimit, framesPerBatch);
   composeAndCheck(store, position);
 
   pointer.sampleCount = store.sampleCount;
