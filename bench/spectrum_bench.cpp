@@ -15,11 +15,14 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "analysis/fft.h"
 #include "analysis/spectrogram_builder.h"
 #include "analysis/spectrogram_frames.h"
+#include "analysis/spectrogram_lanes.h"
+#include "display/view_composer.h"
 #include "fftw_frames.h"
 #include "speech_signal.h"
 
@@ -127,6 +130,60 @@ void fftwFramesBench(benchmark::State& state, std::int32_t n, std::int32_t d, st
   state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The shipped frame loop (lanes, threads) into an already sized image, like fftwFramesBench.
+void laneFramesBench(benchmark::State& state, std::int32_t n, std::int32_t d, InstructionSet set, std::int32_t threads) {
+  SignalStore& store = speechStore();
+  store.fftSize = n;
+  store.shiftDivisor = d;
+  store.spectrogram = GreyImage(spectrogramWidth(n, d), n / 2);
+  std::int32_t frames = 0;
+  for (auto _ : state) {
+    frames = paintSpectrogramLanes(store, threads, set);
+    benchmark::DoNotOptimize(store.spectrogram.row(0));
+  }
+  state.counters["frames"] = frames;
+  state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsIterationInvariantRate);
+  store.spectrogram = GreyImage();
+}
+
+// A redraw that finds the analysis current: a full-HD view from a 2048-row spectrogram.
+void composeViewBench(benchmark::State& state) {
+  std::mt19937 generator(kSeed);
+  GreyImage spectrogram(8192, 2048);
+  for (std::int32_t y = 0; y < spectrogram.height(); ++y)
+    for (std::int32_t x = 0; x < spectrogram.width(); ++x) spectrogram.row(y)[x] = static_cast<std::uint8_t>(generator());
+  GreyImage view(1920, 1080);
+  ViewComposer composer;
+  std::int32_t position = 0;
+  for (auto _ : state) {
+    composer.compose(spectrogram, position, view);
+    position = (position + 97) % (spectrogram.width() - view.width());
+    benchmark::DoNotOptimize(view.row(0));
+  }
+}
+
+// Peak resident memory of one whole rebuild at 4096 / d = 64 on the ten-minute signal, against
+// the bytes of the samples and the image. Run alone (--peak_memory), since the peak of a process
+// only ever grows.
+int peakMemoryRun() {
+  SignalStore& store = speechStore();
+  const BuildRequest request{"4096", 6, 1920, 1080};
+  makeFFT(store, request);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const double peak = static_cast<double>(usage.ru_maxrss) * 1024.0;
+  const double samples = static_cast<double>(store.samples.size() * sizeof(std::int16_t));
+  const double image = static_cast<double>(store.spectrogram.byteCount());
+  const double view = static_cast<double>(store.viewImage.byteCount());
+  const double mb = 1024.0 * 1024.0;
+  std::printf("rebuild 4096/d64 of %.0f s: image %d x %d\n", kSeconds, store.spectrogram.width(), store.spectrogram.height());
+  std::printf("samples %10.1f MB\nimage   %10.1f MB\nview    %10.1f MB\nsum     %10.1f MB\npeak RSS %9.1f MB\n"
+              "peak - (samples + image + view) = %.1f MB (%.2f %% of samples + image)\n",
+              samples / mb, image / mb, view / mb, (samples + image + view) / mb, peak / mb,
+              (peak - samples - image - view) / mb, 100.0 * (peak - samples - image - view) / (samples + image));
+  return 0;
+}
+
 // Passes the table on to the console and keeps, for each benchmark, its fastest repetition's CPU
 // time per iteration and the frames it computed per iteration, for the summary after the table.
 class SummaryReporter : public benchmark::ConsoleReporter {
@@ -140,11 +197,13 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       // The registered name, without suffixes such as min_time.
       const std::string& name = run.run_name.function_name;
       const double seconds = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      const double realSeconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
       const bool repetition = run.run_type == Run::RT_Iteration;
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (repetition || (median && !fromRepetitions_.count(name))) {
-        const auto entry = fastest_.try_emplace(name, Fastest{seconds, 0.0}).first;
+        const auto entry = fastest_.try_emplace(name, Fastest{seconds, realSeconds, 0.0}).first;
         entry->second.seconds = std::min(entry->second.seconds, seconds);
+        entry->second.realSeconds = std::min(entry->second.realSeconds, realSeconds);
         const auto frames = run.counters.find("frames");
         if (frames != run.counters.end()) entry->second.frames = frames->second.value;
         if (repetition) fromRepetitions_.insert(name);
@@ -156,13 +215,14 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
 
   void printFastest(const std::vector<std::string>& names) const {
-    std::printf("\nFastest repetition, CPU time per iteration\n");
+    std::printf("\nFastest repetition, CPU time (and real time) per iteration\n");
     for (const std::string& name : names) {
       const auto found = fastest_.find(name);
       if (found == fastest_.end()) continue;
       const Fastest& f = found->second;
       if (f.frames > 0.0)
-        std::printf("%-28s %12.3f ms %12.0f frames/s\n", name.c_str(), f.seconds * 1e3, f.frames / f.seconds);
+        std::printf("%-34s %10.3f ms (real %10.3f ms) %12.0f frames/s\n", name.c_str(), f.seconds * 1e3,
+                    f.realSeconds * 1e3, f.frames / f.seconds);
       else
         std::printf("%-28s %12.0f ns %12.0f transforms/s\n", name.c_str(), f.seconds * 1e9, 1.0 / f.seconds);
     }
@@ -175,9 +235,18 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     std::printf("%-62s %6.2f\n", what.c_str(), a->second.seconds / b->second.seconds);
   }
 
+  // The same in real time, for threaded runs, whose CPU time counts only the calling thread.
+  void printRealRatio(const std::string& what, const std::string& slower, const std::string& faster) const {
+    const auto a = fastest_.find(slower);
+    const auto b = fastest_.find(faster);
+    if (a == fastest_.end() || b == fastest_.end()) return;
+    std::printf("%-62s %6.2f\n", what.c_str(), a->second.realSeconds / b->second.realSeconds);
+  }
+
  private:
   struct Fastest {
     double seconds;
+    double realSeconds;
     double frames;
   };
   std::map<std::string, Fastest> fastest_;
@@ -193,6 +262,8 @@ struct Build {
 constexpr Build kBuilds[] = {{512, 0, 1}, {4096, 3, 8}};
 constexpr std::int32_t kBatches[] = {1, 8, 16, 32, 64};
 
+bool operator==(const Build& a, const Build& b) { return a.n == b.n && a.d == b.d; }
+
 std::string buildName(const Build& b) { return std::to_string(b.n) + "/d" + std::to_string(b.d); }
 
 
@@ -201,6 +272,9 @@ std::string buildName(const Build& b) { return std::to_string(b.n) + "/d" + std:
 
 int main(int argc, char** argv) {
   using namespace spectrum::bench;
+  using spectrum::InstructionSet;
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--peak_memory") return peakMemoryRun();
   using spectrum::kFramesPerBatch;
   std::vector<std::string> registered;
   const auto add = [&](const std::string& name, auto function, auto... args) {
@@ -226,6 +300,29 @@ int main(int argc, char** argv) {
           ->MinTime(2.0);
   }
 
+  // Whole rebuilds: the shipped loop with each instruction set, and FFTW r2c, one thread each.
+  const Build rebuilds[] = {{64, 0, 1},  {64, 3, 8},   {256, 0, 1},  {256, 3, 8},  {512, 0, 1},
+                            {512, 3, 8}, {1024, 0, 1}, {1024, 3, 8}, {4096, 0, 1}, {4096, 3, 8}};
+  const InstructionSet sets[] = {InstructionSet::kAvx512, InstructionSet::kAvx2, InstructionSet::kSse2};
+  const auto laneName = [](const std::string& build, InstructionSet set, std::int32_t threads) {
+    return "lanes/" + build + "/" + spectrum::instructionSetName(set) + "/t" + std::to_string(threads);
+  };
+  for (const Build& b : rebuilds) {
+    const std::string name = buildName(b);
+    if (std::find(std::begin(kBuilds), std::end(kBuilds), b) == std::end(kBuilds))
+      add("fftw_frames/" + name + batchName(kFramesPerBatch), fftwFramesBench, b.n, b.d, kFramesPerBatch)
+          ->Unit(benchmark::kMillisecond)
+          ->MinTime(1.0);
+    for (const InstructionSet set : sets)
+      if (spectrum::instructionSetAvailable(set))
+        add(laneName(name, set, 1), laneFramesBench, b.n, b.d, set, 1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+    add(laneName(name, spectrum::bestInstructionSet(), 2), laneFramesBench, b.n, b.d, spectrum::bestInstructionSet(), 2)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(1.0)
+        ->UseRealTime();
+  }
+  add("compose_view/1920x1080_from_2048_rows", composeViewBench)->Unit(benchmark::kMicrosecond);
+
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   SummaryReporter reporter;
@@ -249,6 +346,20 @@ int main(int argc, char** argv) {
                         "fftw_frames/" + name + shipped);
     reporter.printRatio("FFTW column by column vs batch of " + std::to_string(kFramesPerBatch) + ", " + name,
                         "fftw_frames/" + name + batchName(1), "fftw_frames/" + name + shipped);
+  }
+  std::printf("\nShipped rebuild (lanes, one thread) vs FFTW r2c frame loop (batch %d)\n", kFramesPerBatch);
+  for (const Build& b : rebuilds) {
+    const std::string name = buildName(b);
+    for (const InstructionSet set : sets)
+      reporter.printRatio(std::string(spectrum::instructionSetName(set)) + " vs FFTW, " + name, laneName(name, set, 1),
+                          "fftw_frames/" + name + shipped);
+  }
+  std::printf("\nOne thread vs two threads (%s), real times\n",
+              spectrum::instructionSetName(spectrum::bestInstructionSet()));
+  for (const Build& b : rebuilds) {
+    const std::string name = buildName(b);
+    reporter.printRealRatio("speed-up of two threads, " + name, laneName(name, spectrum::bestInstructionSet(), 1),
+                        laneName(name, spectrum::bestInstructionSet(), 2));
   }
   benchmark::Shutdown();
   return 0;

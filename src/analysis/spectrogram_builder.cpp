@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "analysis/spectrogram_frames.h"
+#include "analysis/spectrogram_lanes.h"
 #include "common/app_error.h"
 #include "common/str_to_int.h"
 
@@ -97,7 +97,7 @@ bool makeFFT(SignalStore& store, const BuildRequest& request, std::uint64_t pixe
     if (!fitsLimit(viewWidth, viewHeight, pixelLimit)) throw std::bad_alloc();
     store.viewImage = GreyImage(viewWidth, viewHeight);
 
-    store.columnCount = paintSpectrogramFrames(store, kFramesPerBatch);
+    store.columnCount = paintSpectrogramLanes(store, defaultBuildThreads(), bestInstructionSet());
   } catch (const std::bad_alloc&) {
     store.spectrogram = GreyImage();
     store.viewImage = GreyImage();
