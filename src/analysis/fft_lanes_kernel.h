@@ -124,7 +124,36 @@ inline void radix4Stages(const LaneFrames& f, std::int32_t h, Vec* re, Vec* im) 
   }
 }
 
-// The whole transform, without the final division by N.
+// The upper half of a butterfly only: point p of butterfly(p, q), for when point q is not needed.
+inline void halfButterfly(Vec* re, Vec* im, std::int32_t p, std::int32_t q, Vec wr, Vec wi) {
+  const Vec tr = (wr * re[q]) - (wi * im[q]);
+  const Vec ti = (wr * im[q]) + (wi * re[q]);
+  re[p] = re[p] + tr;
+  im[p] = im[p] + ti;
+}
+
+// The last two stages (h = N/4 and N/2) with only points 0 .. N/2 finished: the others are
+// bins a spectrogram never shows. Points above N/2 hold partial results afterwards.
+inline void lastStagesToMiddleBin(const LaneFrames& f, Vec* re, Vec* im) {
+  const std::int32_t h = f.pointCount / 4;
+  const double* wr = f.wr + (h - 1);
+  const double* wi = f.wi + (h - 1);
+  const double* wr2 = f.wr + (2 * h - 1);
+  const double* wi2 = f.wi + (2 * h - 1);
+  for (std::int32_t k = 0; k < h; ++k) {
+    const Vec w1r = broadcast(wr[k]);
+    const Vec w1i = broadcast(wi[k]);
+    butterfly(re, im, k, k + h, w1r, w1i);
+    butterfly(re, im, k + 2 * h, k + 3 * h, w1r, w1i);
+    if (k == 0)
+      butterfly(re, im, k, k + 2 * h, broadcast(wr2[k]), broadcast(wi2[k]));
+    else
+      halfButterfly(re, im, k, k + 2 * h, broadcast(wr2[k]), broadcast(wi2[k]));
+    halfButterfly(re, im, k + h, k + 3 * h, broadcast(wr2[k + h]), broadcast(wi2[k + h]));
+  }
+}
+
+// The whole transform up to the final division by N, with points 0 .. N/2 finished.
 inline void transformLanes(const LaneFrames& f, std::int64_t firstFrame, std::int32_t frameCount, Vec* re, Vec* im) {
   loadFirstStages(f, firstFrame, frameCount, re, im);
   std::int32_t h = 4;
@@ -134,7 +163,8 @@ inline void transformLanes(const LaneFrames& f, std::int64_t firstFrame, std::in
     radix2Stage(f, h, re, im);
     h *= 2;
   }
-  for (; h < f.pointCount; h *= 4) radix4Stages(f, h, re, im);
+  for (; h < f.pointCount / 4; h *= 4) radix4Stages(f, h, re, im);
+  lastStagesToMiddleBin(f, re, im);
 }
 
 inline Vec* alignedVectors(double* scratch) {
