@@ -228,11 +228,12 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     }
   }
 
-  void printRatio(const std::string& what, const std::string& slower, const std::string& faster) const {
+  void printRatio(const std::string& what, const std::string& slower, const std::string& faster,
+                  double scale = 1.0) const {
     const auto a = fastest_.find(slower);
     const auto b = fastest_.find(faster);
     if (a == fastest_.end() || b == fastest_.end()) return;
-    std::printf("%-62s %6.2f\n", what.c_str(), a->second.seconds / b->second.seconds);
+    std::printf("%-62s %6.2f\n", what.c_str(), scale * a->second.seconds / b->second.seconds);
   }
 
   // The same in real time, for threaded runs, whose CPU time counts only the calling thread.
@@ -319,6 +320,7 @@ int main(int argc, char** argv) {
     add(laneName(name, spectrum::bestInstructionSet(), 2), laneFramesBench, b.n, b.d, spectrum::bestInstructionSet(), 2)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(1.0)
+        ->MeasureProcessCPUTime()
         ->UseRealTime();
   }
   add("compose_view/1920x1080_from_2048_rows", composeViewBench)->Unit(benchmark::kMicrosecond);
@@ -360,6 +362,16 @@ int main(int argc, char** argv) {
     const std::string name = buildName(b);
     reporter.printRealRatio("speed-up of two threads, " + name, laneName(name, spectrum::bestInstructionSet(), 1),
                         laneName(name, spectrum::bestInstructionSet(), 2));
+  }
+  // With other work on the machine the real time of two threads says little; their summed CPU
+  // time against one thread's shows what the split itself costs (2.00 = nothing).
+  std::printf("\nOne thread's CPU time vs half the CPU time of both threads together (%s)\n",
+              spectrum::instructionSetName(spectrum::bestInstructionSet()));
+  for (const Build& b : rebuilds) {
+    const std::string name = buildName(b);
+    reporter.printRatio("two threads if both cores were free, " + name,
+                        laneName(name, spectrum::bestInstructionSet(), 1),
+                        laneName(name, spectrum::bestInstructionSet(), 2), 2.0);
   }
   benchmark::Shutdown();
   return 0;

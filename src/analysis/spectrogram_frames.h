@@ -15,7 +15,8 @@ inline constexpr std::int32_t kFramesPerBatch = 64;
 // going to the even neighbour (the default rounding mode).
 std::uint8_t greyLevel(double re, double im);
 
-// The frame loop of a rebuild. Frames start at 0, hop, 2 * hop, ... (hop = fftSize / shiftDivisor)
+// The straightforward frame loop, one complexFFT per frame: the reference that the rebuild's
+// paintSpectrogramLanes must match pixel for pixel. Frames start at 0, hop, 2 * hop, ... (hop = fftSize / shiftDivisor)
 // for every start below sampleCount; each frame is samples [start, start + fftSize) as real points,
 // zeros past the end of the signal, transformed with complexFFT (inverse) in fftData. Column c of
 // store.spectrogram gets frame c, row r bin fftSize / 2 - r; bin 0 and frames past the last column
