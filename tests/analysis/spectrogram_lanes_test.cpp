@@ -70,7 +70,12 @@ std::vector<SizeAndShift> sizesAndShifts() {
 }
 
 std::string caseName(const testing::TestParamInfo<SizeAndShift>& info) {
-  return "N" + std::to_string(info.param.n) + "_d" + std::to_string(info.param.d);
+  // Appended piece by piece: GCC 12 warns falsely about a chain of + on strings.
+  std::string name = "N";
+  name += std::to_string(info.param.n);
+  name += "_d";
+  name += std::to_string(info.param.d);
+  return name;
 }
 
 class LanesAgainstComplexFft : public testing::TestWithParam<SizeAndShift> {};
@@ -137,7 +142,9 @@ TEST(LanePaint, LeavesColumnsOfOtherFramesAlone) {
             levels.data());
   for (std::int32_t y = 0; y < 128; ++y)
     for (std::int32_t x = 0; x < width; ++x)
-      if (x < 70 || x >= 75) ASSERT_EQ(store.spectrogram.pixel(x, y), GreyImage::kWhite) << x << ", " << y;
+      if (x < 70 || x >= 75) {
+        ASSERT_EQ(store.spectrogram.pixel(x, y), GreyImage::kWhite) << x << ", " << y;
+      }
 }
 
 }  // namespace
