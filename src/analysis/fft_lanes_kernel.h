@@ -19,7 +19,8 @@ namespace spectrum::SPECTRUM_LANE_NAMESPACE {
 namespace {
 
 constexpr int kLanes = SPECTRUM_LANE_COUNT;
-typedef double Vec __attribute__((vector_size(8 * kLanes)));
+// May alias doubles: the planes live in a caller's buffer of doubles.
+typedef double Vec __attribute__((vector_size(8 * kLanes), __may_alias__));
 typedef std::int32_t IntVec __attribute__((vector_size(4 * kLanes)));
 typedef std::uint8_t ByteVec __attribute__((vector_size(kLanes)));
 
