@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFile>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -302,6 +303,59 @@ class MainWindowTest : public QObject {
     QCOMPARE(store_->samples, samples);
     QCOMPARE(store_->sampleRate, 8000);
     QCOMPARE(store_->spectrogram.row(0), analysis);
+  }
+
+  void aFailedLoadKeepsTheViewAndTheReadout_data() {
+    QTest::addColumn<bool>("dataFileCommand");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QStringList>("kinds");  // the dialogs after the open dialog
+
+    QTest::newRow("stereo WAV: rejected") << false << "stereo.wav" << "" << QStringList{"message"};
+    QTest::newRow("missing WAV") << false << "missing.wav" << "" << QStringList{"error"};
+    QTest::newRow("raw data, rate no integer") << true << "data.dat" << "8 kHz" << QStringList{"input", "error"};
+  }
+
+  void aFailedLoadKeepsTheViewAndTheReadout() {
+    QFETCH(bool, dataFileCommand);
+    QFETCH(QString, file);
+    QFETCH(QString, rate);
+    QFETCH(QStringList, kinds);
+    showForm();
+    writeWave(path("long.wav"), uniformColumnSignal(1000, 512), 8000);
+    openWave(path("long.wav"));
+    writeWave(path("stereo.wav"), std::vector<std::int16_t>(64, 7), 8000);
+    QFile stereo(path("stereo.wav"));
+    QVERIFY(stereo.open(QIODevice::ReadWrite) && stereo.seek(22) && stereo.putChar(2));
+    stereo.close();
+    writeRaw(path("data.dat"), std::vector<std::int16_t>(64, 7));
+
+    form_->ScrollBar1->setValue(100);
+    const QPointF position(40, 100);
+    QMouseEvent move(QEvent::MouseMove, position, form_->PaintBox2->mapToGlobal(position), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form_->PaintBox2, &move);
+    const QString time = form_->StatusBar1->panelText(0);
+    const QString frequency = form_->StatusBar1->panelText(1);
+    const std::vector<std::int16_t> samples = store_->samples;
+    const spectrum::GreyImage spectrogram = store_->spectrogram;
+    const spectrum::GreyImage view = store_->viewImage;
+
+    dialogs_->fileAnswers.push_back(path(file).toStdString());
+    dialogs_->inputAnswers.push_back(rate.toStdString());
+    (dataFileCommand ? form_->N3 : form_->N2)->trigger();
+    form_->PaintBox2->repaint();
+
+    QStringList shown;
+    for (const auto& call : dialogs_->calls) shown.append(QString::fromStdString(call.kind));
+    QCOMPARE(shown, QStringList{"chooseFile"} + kinds);
+    QCOMPARE(form_->ScrollBar1->value(), 100);
+    QCOMPARE(form_->StatusBar1->panelText(0), time);
+    QCOMPARE(form_->StatusBar1->panelText(1), frequency);
+    QCOMPARE(store_->samples, samples);
+    QCOMPARE(store_->sampleRate, 8000);
+    QVERIFY(store_->spectrogram == spectrogram);
+    QVERIFY(store_->viewImage == view);
   }
 
   void aComboChangeBeforeAnyLoadWaitsForThePaint_data() {
