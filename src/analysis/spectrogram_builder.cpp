@@ -72,7 +72,12 @@ bool makeFFT(SignalStore& store, const BuildRequest& request) {
   return makeFFT(store, request, kMaxImagePixels);
 }
 
-bool makeFFT(SignalStore& store, const BuildRequest& request, std::uint64_t pixelLimit) {
+bool makeFFT(SignalStore& store, const BuildRequest& request, const BuildProgress& progress) {
+  return makeFFT(store, request, kMaxImagePixels, progress);
+}
+
+bool makeFFT(SignalStore& store, const BuildRequest& request, std::uint64_t pixelLimit,
+             const BuildProgress& progress) {
   const BuildSettings settings = resolveSettings(store, request);
   if (isCurrent(store, settings)) return false;
 
@@ -97,7 +102,7 @@ bool makeFFT(SignalStore& store, const BuildRequest& request, std::uint64_t pixe
     if (!fitsLimit(viewWidth, viewHeight, pixelLimit)) throw std::bad_alloc();
     store.viewImage = GreyImage(viewWidth, viewHeight);
 
-    store.columnCount = paintSpectrogramLanes(store, defaultBuildThreads(), bestInstructionSet());
+    store.columnCount = paintSpectrogramLanes(store, defaultBuildThreads(), bestInstructionSet(), progress);
   } catch (const std::bad_alloc&) {
     store.spectrogram = GreyImage();
     store.viewImage = GreyImage();

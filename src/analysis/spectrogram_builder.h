@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "analysis/build_progress.h"
 #include "signal/signal_store.h"
 
 namespace spectrum {
@@ -36,7 +37,9 @@ std::int32_t shiftDivisorForIndex(std::int32_t shiftIndex);
 // hold the new values, columnCount is 0 and both images are empty, so the next request with a
 // non-empty view rebuilds again.
 bool makeFFT(SignalStore& store, const BuildRequest& request);
-bool makeFFT(SignalStore& store, const BuildRequest& request, std::uint64_t pixelLimit);
+bool makeFFT(SignalStore& store, const BuildRequest& request, const BuildProgress& progress);
+bool makeFFT(SignalStore& store, const BuildRequest& request, std::uint64_t pixelLimit,
+             const BuildProgress& progress = {});
 
 // Whether makeFFT would rebuild for this request; false when the request would fail before any
 // work. Lets the window show a busy cursor only for real rebuilds.

@@ -1,6 +1,7 @@
 #include "analysis/spectrogram_lanes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -26,7 +27,8 @@ LaneFrames laneFramesOf(const SignalStore& store) {
   return frames;
 }
 
-std::int32_t paintSpectrogramLanes(SignalStore& store, std::int32_t threadCount, InstructionSet set) {
+std::int32_t paintSpectrogramLanes(SignalStore& store, std::int32_t threadCount, InstructionSet set,
+                                   const BuildProgress& progress) {
   const std::int64_t sampleCount = std::max<std::int32_t>(store.sampleCount, 0);
   const std::int64_t hop = store.fftSize / store.shiftDivisor;
   const std::int64_t frameCount = (sampleCount + hop - 1) / hop;
@@ -36,11 +38,14 @@ std::int32_t paintSpectrogramLanes(SignalStore& store, std::int32_t threadCount,
   if (painted == 0) return static_cast<std::int32_t>(frameCount);
 
   const LaneFrames frames = laneFramesOf(store);
-  // Each thread gets whole runs of kLanePaintColumns columns, so no two threads write into the
-  // same run of a row.
+  // Pieces of whole runs of kLanePaintColumns columns, so no two threads write into the same run
+  // of a row; small enough that the progress moves and the threads finish close together.
   const std::int64_t runs = (painted + kLanePaintColumns - 1) / kLanePaintColumns;
   const std::int64_t threads = std::clamp<std::int64_t>(threadCount, 1, runs);
-  const std::int64_t runsPerThread = (runs + threads - 1) / threads;
+  constexpr std::int64_t kPieceColumns = 16 * kLanePaintColumns;
+  const std::int64_t pieces = (painted + kPieceColumns - 1) / kPieceColumns;
+  std::atomic<std::int64_t> nextPiece{0};
+  std::atomic<std::int64_t> columnsDone{0};
 
   // All buffers are had here, so that a refused allocation surfaces on the caller's thread.
   const std::size_t scratchSize = static_cast<std::size_t>(laneScratchDoubles(store.fftSize));
@@ -51,11 +56,14 @@ std::int32_t paintSpectrogramLanes(SignalStore& store, std::int32_t threadCount,
   std::uint8_t* const pixels = image.row(0);
   const std::int64_t width = image.width();
   const auto work = [&](std::int64_t t) {
-    const std::int64_t first = std::min(painted, t * runsPerThread * kLanePaintColumns);
-    const std::int64_t end = std::min(painted, (t + 1) * runsPerThread * kLanePaintColumns);
-    if (first < end)
+    for (std::int64_t piece = nextPiece++; piece < pieces; piece = nextPiece++) {
+      const std::int64_t first = piece * kPieceColumns;
+      const std::int64_t end = std::min(painted, first + kPieceColumns);
       lanePaint(set, frames, first, end, pixels, width, rows, scratch.data() + t * scratchSize,
                 levels.data() + t * levelsSize);
+      const std::int64_t done = columnsDone += end - first;
+      if (t == 0 && progress) progress(done, painted);
+    }
   };
   std::vector<std::thread> helpers;
   helpers.reserve(static_cast<std::size_t>(threads - 1));
@@ -63,10 +71,9 @@ std::int32_t paintSpectrogramLanes(SignalStore& store, std::int32_t threadCount,
   try {
     for (; t < threads; ++t) helpers.emplace_back(work, t);
   } catch (...) {
-    // No thread to be had: this one does the rest.
+    // No thread to be had: this one takes the pieces that thread would have.
   }
   work(0);
-  for (; t < threads; ++t) work(t);
   for (std::thread& helper : helpers) helper.join();
   return static_cast<std::int32_t>(frameCount);
 }

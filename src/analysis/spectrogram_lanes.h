@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "analysis/build_progress.h"
 #include "analysis/fft_lanes.h"
 #include "signal/signal_store.h"
 
@@ -12,12 +13,14 @@ std::int32_t defaultBuildThreads();
 
 // The same frames, image columns and levels as paintSpectrogramFrames, computed several frames
 // per vector with the given instruction set (which must be available) and split over threadCount
-// threads (at least 1), each painting its own runs of 64 columns; every thread has finished when
-// it returns. The image is identical for every instruction set and thread count. Frames past the
+// threads (at least 1), which take pieces of whole 64-column runs in turn, so no two write into
+// the same run of a row and a thread slowed by other work holds up no one; every thread has
+// finished when it returns. progress, when given, hears after each piece the calling thread paints. The image is identical for every instruction set and thread count. Frames past the
 // last column are counted but not transformed: they are written nowhere. fftData is not used.
 // Returns the number of frames. Throws std::bad_alloc when the work buffers cannot be had.
 // Preconditions as paintSpectrogramFrames'; fftSize from 64 to 4096.
-std::int32_t paintSpectrogramLanes(SignalStore& store, std::int32_t threadCount, InstructionSet set);
+std::int32_t paintSpectrogramLanes(SignalStore& store, std::int32_t threadCount, InstructionSet set,
+                                   const BuildProgress& progress = {});
 
 // The frames of the store's signal for its fftSize and shiftDivisor, as the kernels read them.
 LaneFrames laneFramesOf(const SignalStore& store);

@@ -12,7 +12,10 @@ void ProgressLine::count(const std::string& text, std::int64_t done, std::int64_
   const int percent = static_cast<int>(done * 100 / total);
   if (percent == shownPercent_) return;
   shownPercent_ = percent;
-  show(text + " " + std::to_string(percent) + "%");
+  constexpr int kBarWidth = 30;
+  const int filled = percent * kBarWidth / 100;
+  show(text + " [" + std::string(static_cast<std::size_t>(filled), '#') +
+       std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') + "] " + std::to_string(percent) + "%");
 }
 
 void ProgressLine::clear() {

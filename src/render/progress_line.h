@@ -6,9 +6,9 @@
 
 namespace spectrum {
 
-// One status line on a terminal, rewritten in place: the phase of the work, and a percentage
-// where the work is counted (writing rows). Disabled, it prints nothing, so that logs and pipes
-// get no carriage-return litter.
+// One status line on a terminal, rewritten in place: the phase of the work, and a bar with a
+// percentage where the work is counted (frames analysed, rows written). Disabled, it prints
+// nothing, so that logs and pipes get no carriage-return litter.
 class ProgressLine {
  public:
   ProgressLine(std::FILE* out, bool enabled) : out_(out), enabled_(enabled) {}
@@ -17,7 +17,7 @@ class ProgressLine {
   ProgressLine& operator=(const ProgressLine&) = delete;
 
   void phase(const std::string& text);
-  // Shows "<text> <done * 100 / total>%", redrawing only when the percentage changes.
+  // Shows "<text> [####    ] <done * 100 / total>%", redrawing only when the percentage changes.
   void count(const std::string& text, std::int64_t done, std::int64_t total);
   // Blanks the line, so that other output starts at its left edge.
   void clear();

@@ -50,7 +50,9 @@ int runRender(const RenderOptions& options) {
     LoadContext context{dialogs,
                         [&] {
                           progress.phase("analysing...");
-                          makeFFT(store, request);
+                          makeFFT(store, request, [&](std::int64_t done, std::int64_t total) {
+                            progress.count("analysing", done, total);
+                          });
                         },
                         [] {}, localeDecimalSeparator()};
 
