@@ -156,7 +156,10 @@ class SpectrumRender : public ::testing::Test {
     const fs::path out = dir_.string() + ".out";
     const fs::path err = dir_.string() + ".err";
     std::string command = "cd " + quoted(dir_.string()) + " && LC_ALL=C " + quoted(SPECTRUM_RENDER_PROGRAM);
-    for (const std::string& argument : arguments) command += " " + quoted(argument);
+    for (const std::string& argument : arguments) {
+      command += ' ';
+      command += quoted(argument);
+    }
     command += " >" + quoted(out.string()) + " 2>" + quoted(err.string());
     const int status = std::system(command.c_str());
     Outcome result;
