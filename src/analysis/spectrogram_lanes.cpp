@@ -75,6 +75,8 @@ std::int32_t paintSpectrogramLanes(SignalStore& store, std::int32_t threadCount,
   }
   work(0);
   for (std::thread& helper : helpers) helper.join();
+  // The caller hears of its own pieces only; the last word is that all are done.
+  if (progress) progress(painted, painted);
   return static_cast<std::int32_t>(frameCount);
 }
 

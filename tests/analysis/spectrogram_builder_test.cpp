@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analysis/fft.h"
@@ -353,6 +355,33 @@ TEST(SpectrogramBuilderLimit, OversizedViewFailsLikeTheSpectrogram) {
   EXPECT_EQ(store.fftSize, 512);
   EXPECT_TRUE(store.viewImage.empty());
   EXPECT_TRUE(store.spectrogram.empty());
+}
+
+}  // namespace
+}  // namespace spectrum
+
+namespace spectrum {
+namespace {
+
+TEST(SpectrogramBuilderProgress, CountsUpToEveryPaintedColumnOnTheCallersThread) {
+  // 5000 columns at "64" / "Размер/64": several pieces, so the count moves more than once.
+  SignalStore store = storeWith(std::vector<std::int16_t>(5000, 3));
+  std::vector<std::int64_t> done;
+  std::int64_t total = 0;
+  const std::thread::id caller = std::this_thread::get_id();
+  bool elsewhere = false;
+
+  ASSERT_TRUE(makeFFT(store, request("64", 6), [&](std::int64_t columns, std::int64_t of) {
+    elsewhere |= std::this_thread::get_id() != caller;
+    done.push_back(columns);
+    total = of;
+  }));
+
+  EXPECT_FALSE(elsewhere);
+  EXPECT_EQ(total, store.spectrogram.width());  // 5000 frames for 4993 columns
+  ASSERT_GE(done.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+  EXPECT_EQ(done.back(), total);
 }
 
 }  // namespace
