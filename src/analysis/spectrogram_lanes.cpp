@@ -42,7 +42,7 @@ std::int32_t paintSpectrogramLanes(SignalStore& store, std::int32_t threadCount,
   // of a row; small enough that the progress moves and the threads finish close together.
   const std::int64_t runs = (painted + kLanePaintColumns - 1) / kLanePaintColumns;
   const std::int64_t threads = std::clamp<std::int64_t>(threadCount, 1, runs);
-  constexpr std::int64_t kPieceColumns = 16 * kLanePaintColumns;
+  constexpr std::int64_t kPieceColumns = 4 * kLanePaintColumns;
   const std::int64_t pieces = (painted + kPieceColumns - 1) / kPieceColumns;
   std::atomic<std::int64_t> nextPiece{0};
   std::atomic<std::int64_t> columnsDone{0};
