@@ -82,6 +82,9 @@ void writePng(const GreyImage& image, OutputFile& output, const RowProgress& pro
     throw AppError("Out of memory");
   }
   png_set_write_fn(png, output.stream(), writeToFile, flushFile);
+  // libpng refuses images over a million columns by default; a long recording at a fine shift
+  // has many more, and the format allows 2^31 - 1.
+  png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
   const bool written = writePngRows(png, info, image, progress);
   png_destroy_write_struct(&png, &info);
   if (!written) {

@@ -222,6 +222,24 @@ INSTANTIATE_TEST_SUITE_P(
                       WholeImageCase{"PgmOnStandardOutput", "in.wav", {"--shift", "1"}, "-", 512, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// libpng refuses more than a million columns unless told otherwise; a long recording at a fine
+// shift has more. The header is read directly, since libpng's simple reader keeps that limit.
+TEST_F(SpectrumRender, PngOfMoreThanAMillionColumns) {
+  write("long.dat", rawBytes(std::vector<std::int16_t>(1'000'064, 1)));
+
+  const Outcome result = run({"--fft", "64", "--shift", "6", "long.dat", "long.png"});
+
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::string png = readAll(file("long.png"));
+  ASSERT_GE(png.size(), 24u);
+  const auto be32 = [&](std::size_t at) {
+    return std::uint32_t{static_cast<unsigned char>(png[at])} << 24 | std::uint32_t{static_cast<unsigned char>(png[at + 1])} << 16 |
+           std::uint32_t{static_cast<unsigned char>(png[at + 2])} << 8 | std::uint32_t{static_cast<unsigned char>(png[at + 3])};
+  };
+  EXPECT_EQ(be32(16), 1'000'064u + 1);  // (S div 64) * 64 + 1 columns
+  EXPECT_EQ(be32(20), 32u);
+}
+
 struct ViewCase {
   const char* name;
   const char* view;
