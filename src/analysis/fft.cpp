@@ -6,14 +6,6 @@
 
 namespace spectrum {
 
-namespace {
-
-// The double nearest to 2*pi. Dividing it by the block width (a power of two) is exact, so every
-// stage angle is the same double whatever the precision of the division.
-constexpr double kTwoPi = 6.283185307179586476925286766559;
-
-}  // namespace
-
 void complexFFT(TReal1DArray& values, std::int32_t pointCount, bool inverse) {
   if (pointCount <= 0) return;
   const std::size_t n = static_cast<std::size_t>(pointCount);

@@ -5,12 +5,12 @@
 #include <cstddef>
 #include <mutex>
 
+#include "analysis/fft.h"
+
 namespace spectrum {
 
 namespace {
 
-// The same constant as complexFFT's: the double nearest to 2*pi.
-constexpr double kTwoPi = 6.283185307179586476925286766559;
 constexpr std::int32_t kLargestLog2 = 12;
 
 FftTwiddles buildTwiddles(std::int32_t pointCount) {
