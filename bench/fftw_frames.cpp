@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "analysis/spectrogram_frames.h"
+#include "analysis/reference_spectrogram.h"
 
 namespace spectrum::bench {
 

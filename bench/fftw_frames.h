@@ -5,7 +5,7 @@
 
 #include <fftw3.h>
 
-#include "analysis/grey_image.h"
+#include "common/grey_image.h"
 
 namespace spectrum::bench {
 

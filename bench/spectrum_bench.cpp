@@ -20,7 +20,7 @@
 
 #include "analysis/fft.h"
 #include "analysis/spectrogram_builder.h"
-#include "analysis/spectrogram_frames.h"
+#include "analysis/reference_spectrogram.h"
 #include "analysis/spectrogram_lanes.h"
 #include "display/view_composer.h"
 #include "fftw_frames.h"
@@ -86,35 +86,30 @@ void fftwComplexBench(benchmark::State& state, std::int32_t n) {
   fftw_free(buffer);
 }
 
-// A whole rebuild as the window asks for it: images re-created, every frame transformed and written.
+// A whole image as the command line makes it: the image created, every frame transformed and written.
 void makeFftBench(benchmark::State& state, std::int32_t n, std::int32_t shiftIndex) {
   SignalStore& store = speechStore();
-  const BuildRequest request{std::to_string(n), shiftIndex, 800, 300};
+  const AnalysisSettings settings{n, shiftDivisorForIndex(shiftIndex)};
   for (auto _ : state) {
-    store.fftSize = 0;  // as a loader leaves it
-    makeFFT(store, request);
-    benchmark::DoNotOptimize(store.spectrogram.row(0));
+    const GreyImage image = wholeSpectrogram(signalSpanOf(store), settings);
+    benchmark::DoNotOptimize(image.row(0));
   }
-  state.counters["frames"] = store.columnCount;
-  state.counters["frames/s"] = benchmark::Counter(store.columnCount, benchmark::Counter::kIsIterationInvariantRate);
-  store.spectrogram = GreyImage();
+  const std::int64_t frames = spectrogramFrameCount(store.sampleCount, settings);
+  state.counters["frames"] = static_cast<double>(frames);
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // The frame loop alone into an already sized image, for comparing write patterns.
 void framesBench(benchmark::State& state, std::int32_t n, std::int32_t d, std::int32_t batch) {
-  SignalStore& store = speechStore();
-  store.fftSize = n;
-  store.shiftDivisor = d;
-  store.fftData.assign(2 * static_cast<std::size_t>(n), 0.0);
-  store.spectrogram = GreyImage(spectrogramWidth(n, d), n / 2);
+  const SignalStore& store = speechStore();
+  GreyImage image(spectrogramWidth(n, d), n / 2);
   std::int32_t frames = 0;
   for (auto _ : state) {
-    frames = paintSpectrogramFrames(store, batch);
-    benchmark::DoNotOptimize(store.spectrogram.row(0));
+    frames = paintSpectrogramFrames(signalSpanOf(store), {n, d}, image, batch);
+    benchmark::DoNotOptimize(image.row(0));
   }
   state.counters["frames"] = frames;
   state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsIterationInvariantRate);
-  store.spectrogram = GreyImage();
 }
 
 void fftwFramesBench(benchmark::State& state, std::int32_t n, std::int32_t d, std::int32_t batch) {
@@ -132,18 +127,15 @@ void fftwFramesBench(benchmark::State& state, std::int32_t n, std::int32_t d, st
 
 // The shipped frame loop (lanes, threads) into an already sized image, like fftwFramesBench.
 void laneFramesBench(benchmark::State& state, std::int32_t n, std::int32_t d, InstructionSet set, std::int32_t threads) {
-  SignalStore& store = speechStore();
-  store.fftSize = n;
-  store.shiftDivisor = d;
-  store.spectrogram = GreyImage(spectrogramWidth(n, d), n / 2);
+  const SignalStore& store = speechStore();
+  GreyImage image(spectrogramWidth(n, d), n / 2);
   std::int32_t frames = 0;
   for (auto _ : state) {
-    frames = paintSpectrogramLanes(store, threads, set);
-    benchmark::DoNotOptimize(store.spectrogram.row(0));
+    frames = paintSpectrogramLanes(signalSpanOf(store), {n, d}, image, threads, set);
+    benchmark::DoNotOptimize(image.row(0));
   }
   state.counters["frames"] = frames;
   state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsIterationInvariantRate);
-  store.spectrogram = GreyImage();
 }
 
 // A redraw that finds the analysis current: a full-HD view from a 2048-row spectrogram.
@@ -169,14 +161,15 @@ int peakMemoryRun() {
   SignalStore& store = speechStore();
   const BuildRequest request{"4096", 6, 1920, 1080};
   makeFFT(store, request);
+  const GreyImage spectrogram = wholeSpectrogram(signalSpanOf(store), analysisSettingsOf(store));
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   const double peak = static_cast<double>(usage.ru_maxrss) * 1024.0;
   const double samples = static_cast<double>(store.samples.size() * sizeof(std::int16_t));
-  const double image = static_cast<double>(store.spectrogram.byteCount());
+  const double image = static_cast<double>(spectrogram.byteCount());
   const double view = static_cast<double>(store.viewImage.byteCount());
   const double mb = 1024.0 * 1024.0;
-  std::printf("rebuild 4096/d64 of %.0f s: image %d x %d\n", kSeconds, store.spectrogram.width(), store.spectrogram.height());
+  std::printf("rebuild 4096/d64 of %.0f s: image %d x %d\n", kSeconds, spectrogram.width(), spectrogram.height());
   std::printf("samples %10.1f MB\nimage   %10.1f MB\nview    %10.1f MB\nsum     %10.1f MB\npeak RSS %9.1f MB\n"
               "peak - (samples + image + view) = %.1f MB (%.2f %% of samples + image)\n",
               samples / mb, image / mb, view / mb, (samples + image + view) / mb, peak / mb,

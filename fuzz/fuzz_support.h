@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis/spectrogram_builder.h"
+#include "analysis/spectrogram_lanes.h"
 #include "common/dialogs.h"
 #include "display/view_composer.h"
 #include "signal/load_context.h"
@@ -100,7 +101,8 @@ struct LoadFixture {
                       },
                       [this] {
                         makeFFT(store, kLoadRequest);
-                        composeView(store.spectrogram, 0, store.viewImage);
+                        composeView(wholeSpectrogram(signalSpanOf(store), analysisSettingsOf(store)), 0,
+                                    store.viewImage);
                       },
                       ","};
 };
@@ -114,7 +116,7 @@ inline const SignalStore& previousSignal() {
     s.sampleCount = static_cast<std::int32_t>(s.samples.size());
     s.sampleRate = 8000;
     makeFFT(s, BuildRequest{"128", 2, 20, 12});
-    composeView(s.spectrogram, 3, s.viewImage);
+    composeView(wholeSpectrogram(signalSpanOf(s), analysisSettingsOf(s)), 3, s.viewImage);
     return s;
   }();
   return store;
@@ -123,7 +125,7 @@ inline const SignalStore& previousSignal() {
 inline bool sameStore(const SignalStore& a, const SignalStore& b) {
   return a.samples == b.samples && a.sampleCount == b.sampleCount && a.sampleRate == b.sampleRate &&
          a.fftData == b.fftData && a.fftSize == b.fftSize && a.shiftDivisor == b.shiftDivisor &&
-         a.columnCount == b.columnCount && a.spectrogram == b.spectrogram && a.viewImage == b.viewImage;
+         a.columnCount == b.columnCount && a.signalGeneration == b.signalGeneration && a.viewImage == b.viewImage;
 }
 
 // After a successful load: the signal is the file's values (bytes beyond the end read as 0), the

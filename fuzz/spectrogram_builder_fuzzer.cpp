@@ -1,8 +1,9 @@
 // The builder on short random signals and random control states (any FFT size text, shift index
 // -2 .. 8, views up to 64 x 64, sometimes a tiny image limit), two requests in a row so that the
-// reuse test and the kept divisor are reached; then the view composed at a random position and
-// the cursor readout at random coordinates. Every outcome is checked against the builder's contract,
-// and each spectrogram against a repaint with another batch size.
+// reuse test and the kept divisor are reached; then the view composed at a random position, from
+// the whole image and from tiles computed on demand with a random cache size, and the cursor
+// readout at random coordinates. Every outcome is checked against the builder's contract, and each
+// spectrogram against the frame-by-frame reference with another batch size.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -12,7 +13,9 @@
 #include <string>
 
 #include "analysis/spectrogram_builder.h"
-#include "analysis/spectrogram_frames.h"
+#include "analysis/reference_spectrogram.h"
+#include "analysis/spectrogram_lanes.h"
+#include "analysis/tiled_spectrogram.h"
 #include "common/app_error.h"
 #include "common/str_to_int.h"
 #include "display/cursor_readout.h"
@@ -82,41 +85,49 @@ void buildAndCheck(SignalStore& store, const BuildRequest& request, std::uint64_
 
   FUZZ_REQUIRE(store.fftSize == *n && store.shiftDivisor == d);
   FUZZ_REQUIRE(store.samples == before.samples && store.sampleCount == before.sampleCount);
-  const std::uint64_t width = static_cast<std::uint64_t>(store.sampleCount / *n) * d + 1;
-  const std::uint64_t height = static_cast<std::uint64_t>(*n / 2);
-  if (width * height > pixelLimit || static_cast<std::uint64_t>(viewWidth) * viewHeight > pixelLimit) {
+  const std::int32_t hop = *n / d;
+  FUZZ_REQUIRE(store.columnCount == (store.sampleCount + hop - 1) / hop);
+  if (static_cast<std::uint64_t>(viewWidth) * viewHeight > pixelLimit) {
     FUZZ_REQUIRE(error == "Out of system resources");
-    FUZZ_REQUIRE(store.columnCount == 0 && store.spectrogram.empty() && store.viewImage.empty());
+    FUZZ_REQUIRE(store.viewImage.empty());
     return;
   }
   FUZZ_REQUIRE(error.empty() && rebuilt);
   FUZZ_REQUIRE(store.fftData.size() == 2 * static_cast<std::size_t>(*n));
-  FUZZ_REQUIRE(static_cast<std::uint64_t>(store.spectrogram.width()) == width);
-  FUZZ_REQUIRE(static_cast<std::uint64_t>(store.spectrogram.height()) == height);
   FUZZ_REQUIRE(store.viewImage.width() == viewWidth && store.viewImage.height() == viewHeight);
-  const std::int32_t hop = *n / d;
-  FUZZ_REQUIRE(store.columnCount == (store.sampleCount + hop - 1) / hop);
+
+  const GreyImage whole = wholeSpectrogram(signalSpanOf(store), analysisSettingsOf(store));
+  FUZZ_REQUIRE(static_cast<std::uint64_t>(whole.width()) == static_cast<std::uint64_t>(store.sampleCount / *n) * d + 1);
+  FUZZ_REQUIRE(whole.height() == *n / 2);
   // With a whole number of frames the last column has no frame of its own and stays white.
   if (store.sampleCount % *n == 0) {
-    for (std::int32_t y = 0; y < store.spectrogram.height(); ++y) {
-      FUZZ_REQUIRE(store.spectrogram.pixel(store.spectrogram.width() - 1, y) == GreyImage::kWhite);
+    for (std::int32_t y = 0; y < whole.height(); ++y) {
+      FUZZ_REQUIRE(whole.pixel(whole.width() - 1, y) == GreyImage::kWhite);
     }
   }
   // Gathering frames into batches changes the order of the writes, never a pixel.
-  SignalStore repainted = store;
-  repainted.spectrogram = GreyImage(store.spectrogram.width(), store.spectrogram.height());
-  FUZZ_REQUIRE(paintSpectrogramFrames(repainted, framesPerBatch) == store.columnCount);
-  FUZZ_REQUIRE(repainted.spectrogram == store.spectrogram);
+  GreyImage repainted(whole.width(), whole.height());
+  FUZZ_REQUIRE(paintSpectrogramFrames(signalSpanOf(store), analysisSettingsOf(store), repainted, framesPerBatch) ==
+               store.columnCount);
+  FUZZ_REQUIRE(repainted == whole);
 }
 
-void composeAndCheck(const SignalStore& store, std::int32_t position) {
+void composeAndCheck(const SignalStore& store, std::int32_t position, std::size_t cacheBytes) {
   static ViewComposer composer;  // kept across inputs, so its cached weights meet every geometry
+  if (store.fftSize == 0) return;
+  const GreyImage source = wholeSpectrogram(signalSpanOf(store), analysisSettingsOf(store));
   GreyImage view = store.viewImage;
-  composeView(store.spectrogram, position, view);
+  composeView(source, position, view);
   GreyImage again = store.viewImage;
-  composer.compose(store.spectrogram, position, again);
+  composer.compose(source, position, again);
   FUZZ_REQUIRE(view == again);
-  const GreyImage& source = store.spectrogram;
+  // The same view from tiles computed on demand, whatever the cache holds.
+  TiledSpectrogram tiles(cacheBytes, 2);
+  tiles.setAnalysis(signalSpanOf(store), store.signalGeneration, analysisSettingsOf(store));
+  tiles.computeNow(position, std::int64_t{position} + view.width());
+  GreyImage tiled = store.viewImage;
+  composeView(tiles, position, tiled);
+  FUZZ_REQUIRE(tiled == view);
   for (std::int32_t x = 0; x < view.width(); ++x) {
     const std::int64_t column = std::int64_t{position} + x;
     const bool inside = !source.empty() && column >= 0 && column < source.width();
@@ -155,6 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const BuildRequest first = consumeRequest(provider);
   const BuildRequest second = provider.ConsumeBool() ? first : consumeRequest(provider);
   const std::int32_t position = provider.ConsumeIntegral<std::int32_t>();
+  const std::size_t cacheBytes = provider.ConsumeIntegralInRange<std::size_t>(0, std::size_t{1} << 22);
   ReadoutInput pointer;
   pointer.x = provider.ConsumeIntegral<std::int32_t>();
   pointer.y = provider.ConsumeIntegral<std::int32_t>();
@@ -173,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   buildAndCheck(store, first, pixelLimit, framesPerBatch);
   buildAndCheck(store, second, pixelLimit, framesPerBatch);
-  composeAndCheck(store, position);
+  composeAndCheck(store, position, cacheBytes);
 
   pointer.sampleCount = store.sampleCount;
   pointer.sampleRate = store.sampleRate;

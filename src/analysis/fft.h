@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "analysis/ap.h"
+#include "common/ap.h"
 
 namespace spectrum {
 

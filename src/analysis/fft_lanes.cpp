@@ -8,7 +8,8 @@ namespace spectrum {
   void transform(const LaneFrames& f, std::int64_t firstFrame, std::int32_t frameCount, double* out,            \
                  double* scratch);                                                                              \
   void paint(const LaneFrames& f, std::int64_t firstFrame, std::int64_t endFrame, std::uint8_t* image,          \
-             std::int64_t imageWidth, std::int32_t rows, double* scratch, std::uint8_t* levels);                \
+             std::int64_t imageWidth, std::int64_t imageFirstFrame, std::int32_t rows, double* scratch,         \
+             std::uint8_t* levels);                                                                             \
   }
 SPECTRUM_DECLARE_LANES(lanes_sse2)
 SPECTRUM_DECLARE_LANES(lanes_avx2)
@@ -74,15 +75,15 @@ void laneTransform(InstructionSet set, const LaneFrames& frames, std::int64_t fi
 }
 
 void lanePaint(InstructionSet set, const LaneFrames& frames, std::int64_t firstFrame, std::int64_t endFrame,
-               std::uint8_t* image, std::int64_t imageWidth, std::int32_t rows, double* scratch,
-               std::uint8_t* levels) {
+               std::uint8_t* image, std::int64_t imageWidth, std::int64_t imageFirstFrame, std::int32_t rows,
+               double* scratch, std::uint8_t* levels) {
   switch (set) {
     case InstructionSet::kAvx512:
-      return lanes_avx512::paint(frames, firstFrame, endFrame, image, imageWidth, rows, scratch, levels);
+      return lanes_avx512::paint(frames, firstFrame, endFrame, image, imageWidth, imageFirstFrame, rows, scratch, levels);
     case InstructionSet::kAvx2:
-      return lanes_avx2::paint(frames, firstFrame, endFrame, image, imageWidth, rows, scratch, levels);
+      return lanes_avx2::paint(frames, firstFrame, endFrame, image, imageWidth, imageFirstFrame, rows, scratch, levels);
     case InstructionSet::kSse2:
-      return lanes_sse2::paint(frames, firstFrame, endFrame, image, imageWidth, rows, scratch, levels);
+      return lanes_sse2::paint(frames, firstFrame, endFrame, image, imageWidth, imageFirstFrame, rows, scratch, levels);
   }
 }
 

@@ -42,10 +42,12 @@ inline constexpr std::int32_t kLanePaintColumns = 64;
 void laneTransform(InstructionSet set, const LaneFrames& frames, std::int64_t firstFrame, std::int32_t frameCount,
                    double* out, double* scratch);
 
-// Paints frames [firstFrame, endFrame) into columns of the same index of a row-major 8-bit image
-// (rows 0 .. rows-1 = bins N/2 .. N/2 - rows + 1, with greyLevel's levels); endFrame must not
-// exceed the image width. Writes only those columns. levels holds rows * kLanePaintColumns bytes.
+// Paints frames [firstFrame, endFrame) into a row-major 8-bit image whose column x holds frame
+// imageFirstFrame + x (rows 0 .. rows-1 = bins N/2 .. N/2 - rows + 1, with greyLevel's levels);
+// imageWidth is the row stride and every painted frame's column must lie inside it. Writes only
+// those columns. levels holds rows * kLanePaintColumns bytes.
 void lanePaint(InstructionSet set, const LaneFrames& frames, std::int64_t firstFrame, std::int64_t endFrame,
-               std::uint8_t* image, std::int64_t imageWidth, std::int32_t rows, double* scratch, std::uint8_t* levels);
+               std::uint8_t* image, std::int64_t imageWidth, std::int64_t imageFirstFrame, std::int32_t rows,
+               double* scratch, std::uint8_t* levels);
 
 }  // namespace spectrum

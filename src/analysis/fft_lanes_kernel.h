@@ -196,7 +196,8 @@ void transform(const LaneFrames& f, std::int64_t firstFrame, std::int32_t frameC
 }
 
 void paint(const LaneFrames& f, std::int64_t firstFrame, std::int64_t endFrame, std::uint8_t* image,
-           std::int64_t imageWidth, std::int32_t rows, double* scratch, std::uint8_t* levels) {
+           std::int64_t imageWidth, std::int64_t imageFirstFrame, std::int32_t rows, double* scratch,
+           std::uint8_t* levels) {
   const std::int32_t n = f.pointCount;
   Vec* re = alignedVectors(scratch);
   Vec* im = re + n;
@@ -226,7 +227,7 @@ void paint(const LaneFrames& f, std::int64_t firstFrame, std::int64_t endFrame, 
       }
     }
     for (std::int32_t row = 0; row < rows; ++row)
-      std::memcpy(image + row * imageWidth + batch, levels + static_cast<std::int64_t>(row) * kLanePaintColumns,
+      std::memcpy(image + row * imageWidth + (batch - imageFirstFrame), levels + static_cast<std::int64_t>(row) * kLanePaintColumns,
                   static_cast<std::size_t>(columns));
   }
 }

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <new>
 
-#include "analysis/spectrogram_lanes.h"
 #include "common/app_error.h"
 #include "common/str_to_int.h"
 
@@ -31,6 +30,8 @@ bool isSelectableShiftDivisor(std::int32_t d) {
 bool fitsLimit(std::int64_t width, std::int64_t height, std::uint64_t pixelLimit) {
   return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= pixelLimit;
 }
+
+std::int32_t nonNegative(std::int32_t value) { return std::max<std::int32_t>(value, 0); }
 
 struct BuildSettings {
   std::int32_t fftSize;
@@ -68,43 +69,39 @@ std::int32_t shiftDivisorForIndex(std::int32_t shiftIndex) {
   return static_cast<std::int32_t>(std::nearbyint(std::pow(2.0, shiftIndex + 1) / 2.0));
 }
 
-bool makeFFT(SignalStore& store, const BuildRequest& request) {
-  return makeFFT(store, request, kMaxImagePixels);
+bool selectableSettings(const AnalysisSettings& settings) {
+  return isSelectableFftSize(settings.fftSize) && isSelectableShiftDivisor(settings.shiftDivisor);
 }
 
-bool makeFFT(SignalStore& store, const BuildRequest& request, const BuildProgress& progress) {
-  return makeFFT(store, request, kMaxImagePixels, progress);
+AnalysisSettings analysisSettingsOf(const SignalStore& store) { return {store.fftSize, store.shiftDivisor}; }
+
+SignalSpan signalSpanOf(const SignalStore& store) {
+  return {store.samples.data(), std::min<std::int64_t>(nonNegative(store.sampleCount),
+                                                      static_cast<std::int64_t>(store.samples.size()))};
 }
 
-bool makeFFT(SignalStore& store, const BuildRequest& request, std::uint64_t pixelLimit,
-             const BuildProgress& progress) {
+bool makeFFT(SignalStore& store, const BuildRequest& request, std::uint64_t pixelLimit) {
   const BuildSettings settings = resolveSettings(store, request);
+  return makeFFT(store, AnalysisSettings{settings.fftSize, settings.shiftDivisor}, settings.viewWidth,
+                 settings.viewHeight, pixelLimit);
+}
+
+bool makeFFT(SignalStore& store, const AnalysisSettings& analysis, std::int32_t viewWidth, std::int32_t viewHeight,
+             std::uint64_t pixelLimit) {
+  if (!selectableSettings(analysis)) throw AppError("Invalid FFT size");
+  const BuildSettings settings{analysis.fftSize, analysis.shiftDivisor, nonNegative(viewWidth), nonNegative(viewHeight)};
   if (isCurrent(store, settings)) return false;
 
-  const std::int32_t n = settings.fftSize;
-  const std::int32_t d = settings.shiftDivisor;
-  const std::int32_t viewWidth = settings.viewWidth;
-  const std::int32_t viewHeight = settings.viewHeight;
-  store.fftSize = n;
-  store.shiftDivisor = d;
+  store.fftSize = settings.fftSize;
+  store.shiftDivisor = settings.shiftDivisor;
   try {
-    store.fftData.resize(2 * static_cast<std::size_t>(n));
-    store.columnCount = 0;
-    // The old pair goes first, so that its memory is free for the new one.
-    store.spectrogram = GreyImage();
+    store.fftData.resize(2 * static_cast<std::size_t>(settings.fftSize));
+    store.columnCount = static_cast<std::int32_t>(spectrogramFrameCount(signalSpanOf(store).count, analysis));
+    // The old view goes first, so that its memory is free for the new one.
     store.viewImage = GreyImage();
-
-    const std::int64_t sampleCount = std::max<std::int32_t>(store.sampleCount, 0);
-    const std::int64_t width = (sampleCount / n) * d + 1;
-    const std::int64_t height = n / 2;
-    if (!fitsLimit(width, height, pixelLimit)) throw std::bad_alloc();
-    store.spectrogram = GreyImage(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
-    if (!fitsLimit(viewWidth, viewHeight, pixelLimit)) throw std::bad_alloc();
-    store.viewImage = GreyImage(viewWidth, viewHeight);
-
-    store.columnCount = paintSpectrogramLanes(store, defaultBuildThreads(), bestInstructionSet(), progress);
+    if (!fitsLimit(settings.viewWidth, settings.viewHeight, pixelLimit)) throw std::bad_alloc();
+    store.viewImage = GreyImage(settings.viewWidth, settings.viewHeight);
   } catch (const std::bad_alloc&) {
-    store.spectrogram = GreyImage();
     store.viewImage = GreyImage();
     throw AppError("Out of system resources");
   }

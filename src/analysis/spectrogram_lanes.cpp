@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -13,31 +15,27 @@ std::int32_t defaultBuildThreads() {
   return static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-LaneFrames laneFramesOf(const SignalStore& store) {
-  const FftTwiddles& twiddles = inverseFftTwiddles(store.fftSize);
+LaneFrames laneFramesOf(const SignalSpan& signal, const AnalysisSettings& settings) {
+  const FftTwiddles& twiddles = inverseFftTwiddles(settings.fftSize);
   LaneFrames frames;
-  frames.samples = store.samples.data();
-  frames.readable = std::min<std::int64_t>(std::max<std::int32_t>(store.sampleCount, 0),
-                                           static_cast<std::int64_t>(store.samples.size()));
-  frames.hop = store.fftSize / store.shiftDivisor;
-  frames.pointCount = store.fftSize;
+  frames.samples = signal.data;
+  frames.readable = std::max<std::int64_t>(signal.count, 0);
+  frames.hop = settings.hop();
+  frames.pointCount = settings.fftSize;
   frames.wr = twiddles.wr.data();
   frames.wi = twiddles.wi.data();
   frames.bitReversed = twiddles.bitReversed.data();
   return frames;
 }
 
-std::int32_t paintSpectrogramLanes(SignalStore& store, std::int32_t threadCount, InstructionSet set,
-                                   const BuildProgress& progress) {
-  const std::int64_t sampleCount = std::max<std::int32_t>(store.sampleCount, 0);
-  const std::int64_t hop = store.fftSize / store.shiftDivisor;
-  const std::int64_t frameCount = (sampleCount + hop - 1) / hop;
-  GreyImage& image = store.spectrogram;
-  const std::int32_t rows = std::min(image.height(), store.fftSize / 2);
+std::int32_t paintSpectrogramLanes(const SignalSpan& signal, const AnalysisSettings& settings, GreyImage& image,
+                                   std::int32_t threadCount, InstructionSet set, const BuildProgress& progress) {
+  const std::int64_t frameCount = spectrogramFrameCount(signal.count, settings);
+  const std::int32_t rows = std::min(image.height(), settings.rows());
   const std::int64_t painted = rows > 0 ? std::min<std::int64_t>(frameCount, image.width()) : 0;
   if (painted == 0) return static_cast<std::int32_t>(frameCount);
 
-  const LaneFrames frames = laneFramesOf(store);
+  const LaneFrames frames = laneFramesOf(signal, settings);
   // Pieces of whole runs of kLanePaintColumns columns, so no two threads write into the same run
   // of a row; small enough that the progress moves and the threads finish close together.
   const std::int64_t runs = (painted + kLanePaintColumns - 1) / kLanePaintColumns;
@@ -48,7 +46,7 @@ std::int32_t paintSpectrogramLanes(SignalStore& store, std::int32_t threadCount,
   std::atomic<std::int64_t> columnsDone{0};
 
   // All buffers are had here, so that a refused allocation surfaces on the caller's thread.
-  const std::size_t scratchSize = static_cast<std::size_t>(laneScratchDoubles(store.fftSize));
+  const std::size_t scratchSize = static_cast<std::size_t>(laneScratchDoubles(settings.fftSize));
   const std::size_t levelsSize = static_cast<std::size_t>(rows) * kLanePaintColumns;
   std::vector<double> scratch(scratchSize * static_cast<std::size_t>(threads));
   std::vector<std::uint8_t> levels(levelsSize * static_cast<std::size_t>(threads));
@@ -59,7 +57,7 @@ std::int32_t paintSpectrogramLanes(SignalStore& store, std::int32_t threadCount,
     for (std::int64_t piece = nextPiece++; piece < pieces; piece = nextPiece++) {
       const std::int64_t first = piece * kPieceColumns;
       const std::int64_t end = std::min(painted, first + kPieceColumns);
-      lanePaint(set, frames, first, end, pixels, width, rows, scratch.data() + t * scratchSize,
+      lanePaint(set, frames, first, end, pixels, width, 0, rows, scratch.data() + t * scratchSize,
                 levels.data() + t * levelsSize);
       const std::int64_t done = columnsDone += end - first;
       if (t == 0 && progress) progress(done, painted);
@@ -78,6 +76,14 @@ std::int32_t paintSpectrogramLanes(SignalStore& store, std::int32_t threadCount,
   // The caller hears of its own pieces only; the last word is that all are done.
   if (progress) progress(painted, painted);
   return static_cast<std::int32_t>(frameCount);
+}
+
+GreyImage wholeSpectrogram(const SignalSpan& signal, const AnalysisSettings& settings, const BuildProgress& progress) {
+  const std::int64_t width = spectrogramWidth(signal.count, settings);
+  if (width > std::numeric_limits<std::int32_t>::max()) throw std::bad_alloc();
+  GreyImage image(static_cast<std::int32_t>(width), settings.rows());
+  paintSpectrogramLanes(signal, settings, image, defaultBuildThreads(), bestInstructionSet(), progress);
+  return image;
 }
 
 }  // namespace spectrum

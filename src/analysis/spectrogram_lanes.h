@@ -2,27 +2,34 @@
 
 #include <cstdint>
 
+#include "analysis/analysis_settings.h"
 #include "analysis/build_progress.h"
 #include "analysis/fft_lanes.h"
-#include "signal/signal_store.h"
+#include "common/grey_image.h"
 
 namespace spectrum {
 
-// The threads a rebuild uses by default: one per hardware thread, at least 1.
+// The threads an analysis uses by default: one per hardware thread, at least 1.
 std::int32_t defaultBuildThreads();
+
+// The frames of a signal for some settings, as the lane kernels read them.
+LaneFrames laneFramesOf(const SignalSpan& signal, const AnalysisSettings& settings);
 
 // The same frames, image columns and levels as paintSpectrogramFrames, computed several frames
 // per vector with the given instruction set (which must be available) and split over threadCount
 // threads (at least 1), which take pieces of whole 64-column runs in turn, so no two write into
 // the same run of a row and a thread slowed by other work holds up no one; every thread has
-// finished when it returns. progress, when given, hears after each piece the calling thread paints. The image is identical for every instruction set and thread count. Frames past the
-// last column are counted but not transformed: they are written nowhere. fftData is not used.
+// finished when it returns. progress, when given, hears after each piece the calling thread
+// paints. The image is identical for every instruction set and thread count. Frames past the last
+// column are counted but not transformed: they are written nowhere.
 // Returns the number of frames. Throws std::bad_alloc when the work buffers cannot be had.
 // Preconditions as paintSpectrogramFrames'; fftSize from 64 to 4096.
-std::int32_t paintSpectrogramLanes(SignalStore& store, std::int32_t threadCount, InstructionSet set,
-                                   const BuildProgress& progress = {});
+std::int32_t paintSpectrogramLanes(const SignalSpan& signal, const AnalysisSettings& settings, GreyImage& image,
+                                   std::int32_t threadCount, InstructionSet set, const BuildProgress& progress = {});
 
-// The frames of the store's signal for its fftSize and shiftDivisor, as the kernels read them.
-LaneFrames laneFramesOf(const SignalStore& store);
+// The whole spectrogram image, spectrogramWidth x rows, white where no frame reaches, with the
+// best instruction set and every core. Throws std::bad_alloc when it cannot be had.
+GreyImage wholeSpectrogram(const SignalSpan& signal, const AnalysisSettings& settings,
+                           const BuildProgress& progress = {});
 
 }  // namespace spectrum

@@ -1,9 +1,21 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace spectrum {
+
+// What a long task hears from and tells the one who runs it. Both calls may come from any
+// thread and are cheap enough to make between pieces of the work.
+class TaskProgress {
+ public:
+  virtual ~TaskProgress() = default;
+  virtual void report(std::int64_t done, std::int64_t total) = 0;
+  // True once the user has asked to cancel: the task should stop at its next piece.
+  virtual bool stopRequested() const = 0;
+};
 
 // Every conversation with the user goes through this interface, so that whole load protocols,
 // dialog order included, run in tests with scripted answers. Texts are UTF-8; line breaks
@@ -27,6 +39,12 @@ class Dialogs {
   // chosen full path, or nothing when the user cancelled. A name of a file that does not exist
   // is accepted and passed on.
   virtual std::optional<std::string> chooseFile() = 0;
+
+  // Runs task, which may take long, while the user can see how far it has come and cancel it;
+  // the window keeps painting meanwhile. Returns whether it ran to its end without a cancel.
+  // An exception from the task reaches the caller. By default the task runs here and now and
+  // is never cancelled.
+  virtual bool runTask(const std::string& caption, const std::function<void(TaskProgress&)>& task);
 };
 
 }  // namespace spectrum

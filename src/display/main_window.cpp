@@ -18,6 +18,7 @@
 #include <new>
 
 #include "analysis/spectrogram_builder.h"
+#include "analysis/spectrogram_lanes.h"
 #include "common/app_error.h"
 #include "common/number_format.h"
 #include "display/cursor_readout.h"
@@ -40,6 +41,8 @@ constexpr int kToolPanelHeight = 41;
 constexpr int kScrollBarHeight = 20;
 constexpr int kStatusBarHeight = 19;
 constexpr int kReadoutPanelWidth = 100;
+constexpr int kProgressPanel = 2;
+constexpr int kProgressPanelWidth = 120;
 
 class BusyCursor {
  public:
@@ -57,13 +60,19 @@ std::string messageOf(const std::exception& error) {
 }  // namespace
 
 TForm1::TForm1(SignalStore& store, Dialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), store_(store), dialogs_(dialogs) {
+    : QMainWindow(parent),
+      store_(store),
+      dialogs_(dialogs),
+      tiles_(defaultTileCacheBytes(), defaultBuildThreads()) {
   buildControls();
 
   setAcceptDrops(true);
-  store_.spectrogram = GreyImage();
   store_.viewImage = GreyImage();
   PaintBox2->setImage(&store_.viewImage);
+  // Tiles arrive on worker threads; one queued paint request at a time is enough for any number.
+  tiles_.setReadyCallback([this] {
+    if (!paintPosted_.exchange(true)) QMetaObject::invokeMethod(this, "tileArrived", Qt::QueuedConnection);
+  });
 
   connect(N2, &QAction::triggered, this, &TForm1::N2Click);
   connect(N3, &QAction::triggered, this, &TForm1::N3Click);
@@ -75,9 +84,10 @@ TForm1::TForm1(SignalStore& store, Dialogs& dialogs, QWidget* parent)
 }
 
 TForm1::~TForm1() {
+  tiles_.setReadyCallback(nullptr);
+  tiles_.releaseSignal();
   setAcceptDrops(false);
   PaintBox2->setImage(nullptr);
-  store_.spectrogram = GreyImage();
   store_.viewImage = GreyImage();
 }
 
@@ -85,10 +95,14 @@ void TForm1::buildControls() {
   setWindowTitle(QStringLiteral("Просмотр спектра"));
 
   MainMenu1 = new QMenuBar(this);
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
   setMenuBar(MainMenu1);
   N1 = MainMenu1->addMenu(QStringLiteral("Файл"));
   N2 = N1->addAction(QStringLiteral("Открыть аудио файл"));
   N3 = N1->addAction(QStringLiteral("Открыть файл данных"));
+  N1->setObjectName(QStringLiteral("N1"));
+  N2->setObjectName(QStringLiteral("N2"));
+  N3->setObjectName(QStringLiteral("N3"));
 
   auto* client = new QWidget(this);
   QFont formFont = client->font();
@@ -99,24 +113,29 @@ void TForm1::buildControls() {
   clientLayout->setSpacing(0);
 
   Panel3 = new QFrame(client);
+  Panel3->setObjectName(QStringLiteral("Panel3"));
   Panel3->setFrameStyle(QFrame::Panel | QFrame::Raised);
   Panel3->setLineWidth(1);
   Panel3->setFixedHeight(kToolPanelHeight);
 
   Label1 = new QLabel(QStringLiteral("Размер FFT"), Panel3);
+  Label1->setObjectName(QStringLiteral("Label1"));
   Label1->move(8, 12);
   Label1->adjustSize();
 
   ComboBox1 = new ItemComboBox(Panel3);
+  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   ComboBox1->addItems({"64", "128", "256", "512", "1024", "2048", "4096"});
   ComboBox1->setItemIndex(3);
   ComboBox1->setGeometry(72, 8, 73, 21);
 
   Label2 = new QLabel(QStringLiteral("Сдвиг"), Panel3);
+  Label2->setObjectName(QStringLiteral("Label2"));
   Label2->move(152, 11);
   Label2->adjustSize();
 
   ComboBox2 = new ItemComboBox(Panel3);
+  ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
   ComboBox2->addItems({QStringLiteral("Размер"), QStringLiteral("Размер/2"), QStringLiteral("Размер/4"),
                        QStringLiteral("Размер/8"), QStringLiteral("Размер/16"), QStringLiteral("Размер/32"),
                        QStringLiteral("Размер/64")});
@@ -124,6 +143,7 @@ void TForm1::buildControls() {
   ComboBox2->setGeometry(192, 8, 81, 21);
 
   Panel2 = new QFrame(client);
+  Panel2->setObjectName(QStringLiteral("Panel2"));
   Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
   Panel2->setLineWidth(1);
   auto* panelLayout = new QVBoxLayout(Panel2);
@@ -131,8 +151,10 @@ void TForm1::buildControls() {
   panelLayout->setSpacing(0);
 
   PaintBox2 = new PaintBox(Panel2);
+  PaintBox2->setObjectName(QStringLiteral("PaintBox2"));
 
   ScrollBar1 = new QScrollBar(Qt::Horizontal, Panel2);
+  ScrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
   ScrollBar1->setFixedHeight(kScrollBarHeight);
   ScrollBar1->setRange(0, 100);
   ScrollBar1->setValue(0);
@@ -141,6 +163,7 @@ void TForm1::buildControls() {
   ScrollBar1->setFocusPolicy(Qt::StrongFocus);  // Home and End need the focus
 
   StatusBar1 = new StatusBar(Panel2);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
   StatusBar1->setFixedHeight(kStatusBarHeight);
 
   panelLayout->addWidget(PaintBox2, 1);
@@ -205,19 +228,51 @@ void TForm1::showFFT() {
   // Lowering Max below the position moves it, and valueChanged draws once more from in here.
   ScrollBar1->setMinimum(0);
   ScrollBar1->setMaximum(scrollMaximum(store_.columnCount, PaintBox2->width()));
-  composer_.compose(store_.spectrogram, ScrollBar1->value(), store_.viewImage);
+
+  tiles_.setAnalysis(signalSpanOf(store_), store_.signalGeneration, analysisSettingsOf(store_));
+  const std::int64_t position = ScrollBar1->value();
+  const std::int64_t width = PaintBox2->width();
+  // While idle the workers go on a screen further in the direction the view last moved.
+  const std::int64_t ahead = position >= lastPosition_ ? width : -width;
+  lastPosition_ = position;
+  tiles_.request(position, position + width, ahead);
+  composer_.compose(tiles_, position, store_.viewImage);
+  PaintBox2->setPending(composer_.pending());
+  showAnalysisProgress();
+
   // Inside a paint the paint box draws the image when this returns.
   if (!insidePaint_) PaintBox2->showNow();
   lastFailureShown_.reset();
 }
 
+bool TForm1::viewComplete() const { return composer_.pending().empty() && tiles_.progress().complete(); }
+
+void TForm1::tileArrived() {
+  paintPosted_ = false;
+  PaintBox2->update();
+}
+
+void TForm1::showAnalysisProgress() {
+  const AnalysisProgress progress = tiles_.progress();
+  QString text;
+  if (!progress.complete()) {
+    text = QStringLiteral("Расчёт: %1 %").arg(100 * progress.ready / std::max<std::int64_t>(progress.wanted, 1));
+  }
+  StatusBar1->setPanel(kProgressPanel, kProgressPanelWidth, text);
+}
+
+LoadContext TForm1::loadContext() {
+  return LoadContext{dialogs_, [this] { makeFFT(); }, [this] { showFFT(); }, localeDecimalSeparator(),
+                     [this] { tiles_.releaseSignal(); }};
+}
+
 void TForm1::openDataFile(const std::string& fileName) {
-  LoadContext context{dialogs_, [this] { makeFFT(); }, [this] { showFFT(); }, localeDecimalSeparator()};
+  LoadContext context = loadContext();
   spectrum::openDataFile(store_, fileName, context);
 }
 
 void TForm1::openWaveFile(const std::string& fileName) {
-  LoadContext context{dialogs_, [this] { makeFFT(); }, [this] { showFFT(); }, localeDecimalSeparator()};
+  LoadContext context = loadContext();
   spectrum::openWaveFile(store_, fileName, context);
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QMainWindow>
+#include <atomic>
+#include <cstdint>
 #include <optional>
 #include <string>
 
+#include "analysis/tiled_spectrogram.h"
 #include "common/dialogs.h"
 #include "display/view_composer.h"
+#include "signal/load_context.h"
 #include "signal/signal_store.h"
 
 class QAction;
@@ -22,7 +26,9 @@ class PaintBox;
 class StatusBar;
 
 // The viewer's one window. It reads its controls, calls the core, and shows what comes back;
-// the signal and the analysis live in the store it is given.
+// the signal lives in the store it is given. The spectrogram's columns are computed on demand by
+// worker threads (tiles_): a paint composes what is ready and draws a placeholder for the rest,
+// and every tile that arrives asks for another paint. Nothing here waits for a transform.
 class TForm1 : public QMainWindow {
   Q_OBJECT
 
@@ -30,27 +36,42 @@ class TForm1 : public QMainWindow {
   TForm1(SignalStore& store, Dialogs& dialogs, QWidget* parent = nullptr);
   ~TForm1() override;
 
+  // Menu
   QMenuBar* MainMenu1;
-  QMenu* N1;
-  QAction* N2;
-  QAction* N3;
-  QFrame* Panel2;
-  PaintBox* PaintBox2;
+  QMenu* N1;    // Файл
+  QAction* N2;  // Файл → Открыть аудио файл
+  QAction* N3;  // Файл → Открыть файл данных
+
+  // Tool panel along the top
   QFrame* Panel3;
-  QLabel* Label1;
-  ItemComboBox* ComboBox1;
-  QLabel* Label2;
-  ItemComboBox* ComboBox2;
-  QScrollBar* ScrollBar1;
-  StatusBar* StatusBar1;
+  QLabel* Label1;           // "Размер FFT"
+  ItemComboBox* ComboBox1;  // FFT size N
+  QLabel* Label2;           // "Сдвиг"
+  ItemComboBox* ComboBox2;  // shift: frames start N / 2^k samples apart
+
+  // Client panel: the picture, the scroll bar under it, the status bar at the bottom
+  QFrame* Panel2;
+  PaintBox* PaintBox2;     // the visible window of the spectrogram
+  QScrollBar* ScrollBar1;  // first spectrogram column shown
+  StatusBar* StatusBar1;   // time and frequency under the pointer; progress of the analysis
 
   // Brings the analysis up to date with the controls (rebuilding only when something changed).
   void makeFFT();
-  // makeFFT, then the scroll range, then the visible window composed and put on the screen.
+  // makeFFT, then the scroll range, then the visible window composed from the columns ready and
+  // put on the screen; the missing columns are asked of the workers.
   void showFFT();
   void openDataFile(const std::string& fileName);
   void openWaveFile(const std::string& fileName);
 
+  // Whether every column of the view is computed (what the last paint asked for is ready).
+  bool viewComplete() const;
+  const TiledSpectrogram& analysis() const { return tiles_; }
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private slots:
   void N2Click();
   void N3Click();
   void ComboBox1Change();
@@ -58,15 +79,14 @@ class TForm1 : public QMainWindow {
   void ScrollBar1Change();
   void PaintBox2Paint();
   void PaintBox2MouseMove(int x, int y);
-
- protected:
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
+  void tileArrived();
 
  private:
   void buildControls();
   void dropFile(const std::string& fileName);
   void rebuildOnChange();
+  void showAnalysisProgress();
+  LoadContext loadContext();
 
   // Every handler body runs inside one of these, so no exception reaches Qt's event loop.
   // A user action's failure is always shown. A redraw's failure (paint, scroll) is shown once,
@@ -82,6 +102,9 @@ class TForm1 : public QMainWindow {
   SignalStore& store_;
   Dialogs& dialogs_;
   ViewComposer composer_;
+  TiledSpectrogram tiles_;
+  std::int64_t lastPosition_ = 0;        // tells the direction of travel, for work ahead
+  std::atomic<bool> paintPosted_{false};  // a tile's paint request is on its way
   bool insidePaint_ = false;
   std::optional<std::string> lastFailureShown_;
 };

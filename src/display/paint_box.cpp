@@ -1,5 +1,7 @@
 #include "display/paint_box.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,6 +28,11 @@ void PaintBox::paintEvent(QPaintEvent*) {
                     QImage::Format_Grayscale8);
   QPainter painter(this);
   painter.drawImage(0, 0, view);
+  for (const ViewColumns& columns : pending_) {
+    const QRect area(columns.first, 0, columns.end - columns.first, image_->height());
+    painter.fillRect(area, QColor(64, 96, 144));
+    painter.fillRect(area, QBrush(QColor(112, 150, 200), Qt::BDiagPattern));
+  }
 }
 
 void PaintBox::mouseMoveEvent(QMouseEvent* event) {

@@ -2,7 +2,10 @@
 
 #include <QWidget>
 
-#include "analysis/grey_image.h"
+#include <vector>
+
+#include "common/grey_image.h"
+#include "display/view_composer.h"
 
 namespace spectrum {
 
@@ -16,6 +19,10 @@ class PaintBox : public QWidget {
 
   // The image to draw; it must outlive the paint box or be replaced first.
   void setImage(const GreyImage* image) { image_ = image; }
+
+  // View columns whose spectrogram columns are still being computed: drawn as a placeholder
+  // (hatched blue: neither black, which means silence, nor white, which means past the end).
+  void setPending(std::vector<ViewColumns> pending) { pending_ = std::move(pending); }
 
   // Puts the ready image on the screen now, without asking for a new composition.
   void showNow();
@@ -32,6 +39,7 @@ class PaintBox : public QWidget {
 
  private:
   const GreyImage* image_ = nullptr;
+  std::vector<ViewColumns> pending_;
   bool copyOnly_ = false;
 };
 

@@ -6,7 +6,13 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QEventLoop>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QTimer>
+#include <atomic>
+#include <exception>
+#include <thread>
 
 #include "common/error_box_text.h"
 
@@ -20,6 +26,30 @@ QString displayText(const std::string& text) {
   shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return shown;
 }
+
+// Progress shared between a task's thread and the dialog that shows it.
+class SharedProgress : public TaskProgress {
+ public:
+  void report(std::int64_t done, std::int64_t total) override {
+    total_ = total;
+    done_ = done;
+  }
+  bool stopRequested() const override { return stop_; }
+  void requestStop() { stop_ = true; }
+  // Thousandths of the whole, for the dialog's bar.
+  int permille() const {
+    const std::int64_t total = total_;
+    return total > 0 ? static_cast<int>(1000 * std::min<std::int64_t>(done_, total) / total) : 0;
+  }
+
+ private:
+  std::atomic<std::int64_t> done_{0};
+  std::atomic<std::int64_t> total_{0};
+  std::atomic<bool> stop_{false};
+};
+
+constexpr int kProgressDelayMs = 400;  // shorter tasks show no dialog at all
+constexpr int kProgressPollMs = 50;
 
 void showBox(QMessageBox::Icon icon, const QString& text) {
   QMessageBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok, QApplication::activeWindow());
@@ -44,6 +74,40 @@ std::string QtDialogs::inputBox(const std::string& caption, const std::string& p
                             QString::fromStdString(prompt), QLineEdit::Normal, QString::fromStdString(defaultText),
                             &confirmed);
   return confirmed ? answer.toStdString() : defaultText;
+}
+
+bool QtDialogs::runTask(const std::string& caption, const std::function<void(TaskProgress&)>& task) {
+  SharedProgress progress;
+  std::exception_ptr failure;
+  std::atomic<bool> finished{false};
+  QEventLoop loop;
+  std::jthread worker([&] {
+    try {
+      task(progress);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    finished = true;
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+
+  QProgressDialog dialog(QString::fromStdString(caption), QStringLiteral("Отмена"), 0, 1000,
+                         QApplication::activeWindow());
+  dialog.setWindowTitle(QCoreApplication::applicationName());
+  dialog.setWindowModality(Qt::WindowModal);
+  dialog.setMinimumDuration(kProgressDelayMs);
+  dialog.setAutoClose(false);
+  dialog.setAutoReset(false);
+  QObject::connect(&dialog, &QProgressDialog::canceled, [&progress] { progress.requestStop(); });
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] { dialog.setValue(progress.permille()); });
+  poll.start(kProgressPollMs);
+  dialog.setValue(0);
+  if (!finished) loop.exec();
+  poll.stop();
+  worker.join();
+  if (failure) std::rethrow_exception(failure);
+  return !progress.stopRequested();
 }
 
 std::optional<std::string> QtDialogs::chooseFile() {

@@ -15,6 +15,9 @@ class QtDialogs : public Dialogs {
   std::string inputBox(const std::string& caption, const std::string& prompt,
                        const std::string& defaultText) override;
   std::optional<std::string> chooseFile() override;
+  // The task runs on a thread of its own while a progress dialog with a Cancel button (shown only
+  // when the task lasts) keeps the windows painting in a local event loop.
+  bool runTask(const std::string& caption, const std::function<void(TaskProgress&)>& task) override;
 
  private:
   QString lastFile_;  // the next open dialog starts from the file chosen last

@@ -8,8 +8,9 @@ namespace {
 constexpr int kInitialPanelWidth = 50;
 }
 
-// The last panel reaches to the bar's right end, as a status bar's last part does, so a long
-// frequency such as "Частота: 22050 Гц" is never cut; its width is the least it gets.
+// The first panel keeps exactly the width it is given. The others take it as their least width and
+// grow to show their whole text, so a long frequency such as "Частота: 22050 Гц" is never cut; the
+// last one reaches to the bar's right end, as a status bar's last part does.
 StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
   for (std::size_t i = 0; i < panels_.size(); ++i) {
     panels_[i] = new QLabel(this);
@@ -22,10 +23,10 @@ bool StatusBar::isLast(std::size_t index) const { return index + 1 == panels_.si
 
 void StatusBar::setWidth(std::size_t index, int width) {
   QLabel* panel = panels_.at(index);
-  if (isLast(index)) {
-    panel->setMinimumWidth(width);
-  } else {
+  if (index == 0) {
     panel->setFixedWidth(width);
+  } else {
+    panel->setMinimumWidth(width);
   }
 }
 

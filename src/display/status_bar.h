@@ -8,12 +8,13 @@ class QLabel;
 
 namespace spectrum {
 
-// A status bar of two panels, each with its own width and text.
+// A status bar of panels, each with its own width and text: the time and the frequency under the
+// pointer, then the progress of the analysis.
 class StatusBar : public QStatusBar {
   Q_OBJECT
 
  public:
-  static constexpr int kPanelCount = 2;
+  static constexpr int kPanelCount = 3;
 
   explicit StatusBar(QWidget* parent = nullptr);
 

@@ -17,6 +17,11 @@ void composeView(const GreyImage& spectrogram, std::int32_t position, GreyImage&
   composer.compose(spectrogram, position, view);
 }
 
+void composeView(const ColumnSource& source, std::int64_t position, GreyImage& view) {
+  ViewComposer composer;
+  composer.compose(source, position, view);
+}
+
 void ViewComposer::prepareRows(std::int32_t sourceHeight, std::int32_t viewHeight) {
   if (sourceHeight == sourceHeight_ && viewHeight == viewHeight_) return;
   const std::int64_t h = sourceHeight;
@@ -79,48 +84,71 @@ void finishSums(std::uint8_t* __restrict out, const std::uint32_t* __restrict su
 }  // namespace
 
 void ViewComposer::compose(const GreyImage& spectrogram, std::int32_t position, GreyImage& view) {
+  compose(WholeImageSource(spectrogram), position, view);
+}
+
+void ViewComposer::compose(const ColumnSource& source, std::int64_t position, GreyImage& view) {
   const std::int32_t viewWidth = view.width();
   const std::int32_t viewHeight = view.height();
+  pending_.clear();
+  blocks_.clear();
   if (viewWidth == 0 || viewHeight == 0) return;
 
   // View columns [shownFrom, shownTo) have a source column; the rest lie beyond the spectrogram.
+  const std::int64_t sourceWidth = source.width();
+  const std::int32_t sourceHeight = source.height();
   std::int32_t shownFrom = 0;
   std::int32_t shownTo = 0;
-  if (!spectrogram.empty()) {
-    shownFrom = static_cast<std::int32_t>(std::clamp<std::int64_t>(-std::int64_t{position}, 0, viewWidth));
-    shownTo = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(std::int64_t{spectrogram.width()} - position, shownFrom, viewWidth));
+  if (sourceWidth > 0 && sourceHeight > 0) {
+    shownFrom = static_cast<std::int32_t>(std::clamp<std::int64_t>(-position, 0, viewWidth));
+    shownTo = static_cast<std::int32_t>(std::clamp<std::int64_t>(sourceWidth - position, shownFrom, viewWidth));
   }
-  const std::int32_t shownCount = shownTo - shownFrom;
-  if (shownCount == 0) {
+  if (shownTo == shownFrom) {
     for (std::int32_t y = 0; y < viewHeight; ++y) std::memset(view.row(y), kBeyondSpectrogram, viewWidth);
     return;
   }
+  source.readColumns(position + shownFrom, position + shownTo, blocks_);
+  // What no block covers is not ready yet.
+  std::int32_t covered = shownFrom;
+  for (const ColumnBlock& block : blocks_) {
+    const auto x = static_cast<std::int32_t>(block.firstColumn - position);
+    if (x > covered) pending_.push_back({covered, x});
+    covered = x + block.columnCount;
+  }
+  if (covered < shownTo) pending_.push_back({covered, shownTo});
 
-  prepareRows(spectrogram.height(), viewHeight);
-  sums_.resize(static_cast<std::size_t>(shownCount));
-  const std::size_t sourceColumn = static_cast<std::size_t>(std::int64_t{position} + shownFrom);
+  prepareRows(sourceHeight, viewHeight);
+  std::int32_t widest = 0;
+  for (const ColumnBlock& block : blocks_) widest = std::max(widest, block.columnCount);
+  sums_.resize(static_cast<std::size_t>(widest));
   constexpr std::uint32_t half = kUnit / 2;
 
   for (std::int32_t y = 0; y < viewHeight; ++y) {
-    std::uint8_t* out = view.row(y);
+    std::uint8_t* const out = view.row(y);
     std::memset(out, kBeyondSpectrogram, static_cast<std::size_t>(shownFrom));
     std::memset(out + shownTo, kBeyondSpectrogram, static_cast<std::size_t>(viewWidth - shownTo));
-    out += shownFrom;
+    for (const ViewColumns& gap : pending_) {
+      std::memset(out + gap.first, kNotReady, static_cast<std::size_t>(gap.end - gap.first));
+    }
 
     const RowRun& run = runs_[static_cast<std::size_t>(y)];
     const std::uint32_t* weight = weights_.data() + run.firstWeight;
-    const auto source = [&](std::int32_t j) { return spectrogram.row(run.firstRow + j) + sourceColumn; };
-    if (run.rowCount == 1) {
-      std::memcpy(out, source(0), static_cast<std::size_t>(shownCount));
-    } else if (run.rowCount == 2) {
-      blendTwo(out, source(0), source(1), weight[0], weight[1], half, kFractionBits, shownCount);
-    } else {
-      startSums(sums_.data(), source(0), source(1), weight[0], weight[1], shownCount);
-      for (std::int32_t j = 2; j < run.rowCount; ++j) addToSums(sums_.data(), source(j), weight[j], shownCount);
-      finishSums(out, sums_.data(), half, kFractionBits, shownCount);
+    for (const ColumnBlock& block : blocks_) {
+      std::uint8_t* const target = out + (block.firstColumn - position);
+      const std::int32_t count = block.columnCount;
+      const auto source = [&](std::int32_t j) { return block.pixels + (run.firstRow + j) * block.stride; };
+      if (run.rowCount == 1) {
+        std::memcpy(target, source(0), static_cast<std::size_t>(count));
+      } else if (run.rowCount == 2) {
+        blendTwo(target, source(0), source(1), weight[0], weight[1], half, kFractionBits, count);
+      } else {
+        startSums(sums_.data(), source(0), source(1), weight[0], weight[1], count);
+        for (std::int32_t j = 2; j < run.rowCount; ++j) addToSums(sums_.data(), source(j), weight[j], count);
+        finishSums(target, sums_.data(), half, kFractionBits, count);
+      }
     }
   }
+  blocks_.clear();  // the tiles are the source's to keep or let go
 }
 
 }  // namespace spectrum

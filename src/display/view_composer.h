@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/grey_image.h"
+#include "analysis/column_source.h"
+#include "common/grey_image.h"
 
 namespace spectrum {
 
@@ -12,12 +13,23 @@ std::int32_t scrollMaximum(std::int32_t columnCount, std::int32_t viewWidth);
 
 // The grey painted where the view reaches past the spectrogram's right edge.
 inline constexpr std::uint8_t kBeyondSpectrogram = GreyImage::kWhite;
+// The grey left in view columns whose spectrogram columns are not computed yet; the window draws
+// its placeholder over them (see ViewComposer::pending).
+inline constexpr std::uint8_t kNotReady = 128;
+
+// View columns [first, end).
+struct ViewColumns {
+  std::int32_t first = 0;
+  std::int32_t end = 0;
+  bool operator==(const ViewColumns&) const = default;
+};
 
 // Composes the visible window into view (which keeps its size): view column x shows spectrogram
 // column position + x, one column per pixel; all spectrogram rows are scaled onto the view's
 // height with one uniform factor, averaging the rows that merge into one view row (area
 // averaging). Columns whose source lies outside the spectrogram get kBeyondSpectrogram.
 void composeView(const GreyImage& spectrogram, std::int32_t position, GreyImage& view);
+void composeView(const ColumnSource& source, std::int64_t position, GreyImage& view);
 
 // The same composition, for a caller that redraws often: the vertical weight table is kept
 // between calls and rebuilt only when the spectrogram's or the view's height changes, so a
@@ -29,7 +41,12 @@ void composeView(const GreyImage& spectrogram, std::int32_t position, GreyImage&
 // level exactly, and a constant image stays constant.
 class ViewComposer {
  public:
+  // Columns the source has not ready yet are left at kNotReady and listed in pending().
+  void compose(const ColumnSource& source, std::int64_t position, GreyImage& view);
   void compose(const GreyImage& spectrogram, std::int32_t position, GreyImage& view);
+
+  // The view columns of the last composition whose columns were not ready, in order.
+  const std::vector<ViewColumns>& pending() const { return pending_; }
 
  private:
   // Weights are fixed point: those of one view row sum to exactly kUnit.
@@ -51,6 +68,8 @@ class ViewComposer {
   std::vector<RowRun> runs_;
   std::vector<std::uint32_t> weights_;
   std::vector<std::uint32_t> sums_;  // one view row's fixed-point sums
+  std::vector<ColumnBlock> blocks_;
+  std::vector<ViewColumns> pending_;
 };
 
 }  // namespace spectrum

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-#include "analysis/grey_image.h"
+#include "common/grey_image.h"
 #include "render/output_file.h"
 
 namespace spectrum {

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include "analysis/spectrogram_builder.h"
+#include "analysis/spectrogram_lanes.h"
+#include "analysis/tiled_spectrogram.h"
 #include "common/app_error.h"
 #include "common/number_format.h"
 #include "display/view_composer.h"
@@ -24,14 +26,34 @@ namespace spectrum {
 
 namespace {
 
-// The composed view when one is asked for, else the whole spectrogram. The position is clamped
-// into the scroll range, as the window's scroll bar does with any position.
-const GreyImage& imageToWrite(const RenderOptions& options, SignalStore& store) {
-  if (!options.view) return store.spectrogram;
+constexpr std::size_t kMegabyte = std::size_t{1} << 20;
+
+// What a W x H paint box scrolled to the requested column shows: only the columns on screen are
+// computed. The position is clamped into the scroll range, as the window's scroll bar does.
+void composeRequestedView(const RenderOptions& options, SignalStore& store, const AnalysisSettings& settings) {
   const std::int32_t position =
       std::min(options.view->position, scrollMaximum(store.columnCount, options.view->width));
-  composeView(store.spectrogram, position, store.viewImage);
-  return store.viewImage;
+  TiledSpectrogram tiles(defaultTileCacheBytes(), defaultBuildThreads());
+  tiles.setAnalysis(signalSpanOf(store), store.signalGeneration, settings);
+  tiles.computeNow(position, std::int64_t{position} + options.view->width);
+  composeView(tiles, position, store.viewImage);
+}
+
+// The whole spectrogram, when it fits the memory bound that the on-demand analysis keeps to.
+GreyImage wholeImage(const SignalStore& store, const AnalysisSettings& settings, ProgressLine& progress) {
+  const std::int64_t width = spectrogramWidth(signalSpanOf(store).count, settings);
+  const std::uint64_t bytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(settings.rows());
+  const std::size_t bound = defaultTileCacheBytes();
+  if (bytes > bound) {
+    throw AppError("The whole image (" + std::to_string(width) + " x " + std::to_string(settings.rows()) +
+                   " pixels, " + std::to_string((bytes + kMegabyte - 1) / kMegabyte) +
+                   " MiB) exceeds the memory limit of " + std::to_string(bound / kMegabyte) +
+                   " MiB; use --view, or raise the limit with SPECTRUM_CACHE_MB");
+  }
+  progress.phase("analysing...");
+  return wholeSpectrogram(signalSpanOf(store), settings, [&](std::int64_t done, std::int64_t total) {
+    progress.count("analysing", done, total);
+  });
 }
 
 }  // namespace
@@ -44,15 +66,12 @@ int runRender(const RenderOptions& options) {
 
     SignalStore store;
     ConsoleDialogs dialogs(stderr, options.rateText, options.report, [&] { progress.clear(); });
+    const AnalysisSettings settings{options.fftSize, shiftDivisorForIndex(options.shiftIndex)};
     // The builder makes the view image at the requested size; without --view any size will do.
-    const BuildRequest request{std::to_string(options.fftSize), options.shiftIndex,
-                               options.view ? options.view->width : 1, options.view ? options.view->height : 1};
     LoadContext context{dialogs,
                         [&] {
-                          progress.phase("analysing...");
-                          makeFFT(store, request, [&](std::int64_t done, std::int64_t total) {
-                            progress.count("analysing", done, total);
-                          });
+                          makeFFT(store, settings, options.view ? options.view->width : 1,
+                                  options.view ? options.view->height : 1);
                         },
                         [] {}, localeDecimalSeparator()};
 
@@ -64,8 +83,14 @@ int runRender(const RenderOptions& options) {
     }
     if (dialogs.rejected()) return kExitRejected;
 
-    if (options.view) progress.phase("composing...");
-    const GreyImage& image = imageToWrite(options, store);
+    GreyImage whole;
+    if (options.view) {
+      progress.phase("analysing...");
+      composeRequestedView(options, store, settings);
+    } else {
+      whole = wholeImage(store, settings, progress);
+    }
+    const GreyImage& image = options.view ? store.viewImage : whole;
 
     const auto rowsWritten = [&](std::int32_t rows) { progress.count("writing", rows, image.height()); };
     if (formatForOutputName(options.output) == ImageFormat::kPgm) {

@@ -14,6 +14,12 @@ struct LoadContext {
   std::function<void()> makeFFT;
   std::function<void()> showFFT;
   std::string decimalSeparator = ".";  // for the duration in the WAV header report
+  // Called just before the store's samples are replaced, so that background work reading them
+  // stops first; may be empty.
+  std::function<void()> releaseSignal = {};
 };
+
+// The caption of the progress shown while a file's samples are read.
+inline constexpr const char* kReadingCaption = "Чтение файла";
 
 }  // namespace spectrum

@@ -3,17 +3,20 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/ap.h"
-#include "analysis/grey_image.h"
+#include "common/ap.h"
+#include "common/grey_image.h"
 
 namespace spectrum {
 
 // The state every part of the viewer shares: the loaded signal and the analysis built from it.
 // The application has exactly one; tests make their own.
 // Invariants: 0 <= sampleCount <= samples.size(); fftSize == 0 means no valid analysis, and the
-// loaders set fftSize and shiftDivisor to 0 together. After a build, spectrogram is fftSize / 2
-// rows high and (sampleCount / fftSize) * shiftDivisor + 1 columns wide, column c holding the frame
-// that starts at sample c * hop (hop = fftSize / shiftDivisor), row r holding bin fftSize / 2 - r.
+// loaders set fftSize and shiftDivisor to 0 together. The spectrogram of the last build is
+// fftSize / 2 rows high and (sampleCount / fftSize) * shiftDivisor + 1 columns wide, column c
+// holding the frame that starts at sample c * hop (hop = fftSize / shiftDivisor), row r holding bin
+// fftSize / 2 - r; its columns are computed on demand (analysis/tiled_spectrogram.h), so no whole
+// image of it need exist. signalGeneration changes with every signal a loader puts here, so that
+// columns computed from an earlier signal are never taken for this one's.
 struct SignalStore {
   std::vector<std::int16_t> samples;  // sample i at index i; only the first sampleCount belong to the signal
   std::int32_t sampleCount = 0;
@@ -21,8 +24,8 @@ struct SignalStore {
   TReal1DArray fftData;               // transform work buffer, 2 * fftSize values
   std::int32_t fftSize = 0;           // N of the last build, 64 .. 4096; 0 = no valid analysis
   std::int32_t shiftDivisor = 0;      // d of the last build, 1 .. 64; 0 = no valid analysis
-  std::int32_t columnCount = 0;       // frames computed by the last build: frame starts 0, hop, ... below sampleCount
-  GreyImage spectrogram;              // the whole spectrogram
+  std::int32_t columnCount = 0;       // frames of the last build: frame starts 0, hop, ... below sampleCount
+  std::uint64_t signalGeneration = 0;
   GreyImage viewImage;                // the visible window, at the paint box's size
 };
 

@@ -1,6 +1,5 @@
 #include "signal/wav_loader.h"
 
-#include <bit>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -12,6 +11,8 @@
 #include "common/number_format.h"
 #include "signal/io_error_text.h"
 #include "signal/read_only_file.h"
+#include "signal/sample_reading.h"
+#include "signal/signal_commit.h"
 #include "signal/tag_text.h"
 
 namespace spectrum {
@@ -48,26 +49,23 @@ std::string fullPath(const std::string& fileName) {
   return error || path.empty() ? fileName : path.string();
 }
 
-std::vector<std::int16_t> readSamples(const ReadOnlyFile& file, std::int32_t dataSize) {
-  std::vector<std::int16_t> samples;
+// The samples of dataSize bytes after the header, read while the user sees the progress;
+// nothing when the user cancelled. Data missing at the end of the file stays 0.
+std::optional<std::vector<std::int16_t>> readWaveSamples(const ReadOnlyFile& file, std::int32_t dataSize,
+                                                         Dialogs& dialogs) {
+  std::optional<SampleRead> read;
   try {
-    samples.resize(static_cast<std::size_t>(dataSize / 2));
+    const bool finished = dialogs.runTask(kReadingCaption, [&](TaskProgress& progress) {
+      read = readSamples(file, kWaveHeaderSize, dataSize / 2, progress);
+    });
+    if (!finished) read.reset();
   } catch (const std::bad_alloc&) {
     throw AppError("Out of memory");
-  }
-  // Data missing at the end of the file stays 0; a half sample keeps its low byte.
-  try {
-    file.readAt(kWaveHeaderSize, samples.data(), samples.size() * sizeof(std::int16_t));
   } catch (const std::system_error&) {
     throw AppError("Stream read error");
   }
-  if constexpr (std::endian::native == std::endian::big) {
-    for (std::int16_t& sample : samples) {
-      const auto bits = static_cast<std::uint16_t>(sample);
-      sample = static_cast<std::int16_t>(static_cast<std::uint16_t>(bits >> 8 | bits << 8));
-    }
-  }
-  return samples;
+  if (!read) return std::nullopt;
+  return std::move(read->samples);
 }
 
 struct WaveSignal {
@@ -76,7 +74,7 @@ struct WaveSignal {
 };
 
 // Opens the file, shows the report and reads the samples. Gives nothing when the header is
-// rejected. The file is closed on return, before the store changes.
+// rejected or the user cancelled the read. The file is closed on return, before the store changes.
 std::optional<WaveSignal> readWaveFile(const std::string& fileName, LoadContext& context) {
   std::optional<ReadOnlyFile> file;
   try {
@@ -101,7 +99,9 @@ std::optional<WaveSignal> readWaveFile(const std::string& fileName, LoadContext&
     return std::nullopt;
   }
   context.dialogs.showMessage(report);
-  return WaveSignal{header.samplesPerSecond, readSamples(*file, header.dataSize)};
+  std::optional<std::vector<std::int16_t>> samples = readWaveSamples(*file, header.dataSize, context.dialogs);
+  if (!samples) return std::nullopt;
+  return WaveSignal{header.samplesPerSecond, std::move(*samples)};
 }
 
 }  // namespace
@@ -144,16 +144,7 @@ bool headerAccepted(const WaveHeader& header) {
 void openWaveFile(SignalStore& store, const std::string& fileName, LoadContext& context) {
   std::optional<WaveSignal> signal = readWaveFile(fileName, context);
   if (!signal) return;
-
-  // Sized first: the only step of the commit that could fail, so it fails before any other write.
-  store.fftData.resize(2 * static_cast<std::size_t>(store.fftSize));
-  store.sampleCount = static_cast<std::int32_t>(signal->samples.size());
-  store.samples = std::move(signal->samples);
-  store.sampleRate = signal->rate;
-  store.fftSize = 0;
-  store.shiftDivisor = 0;
-  context.makeFFT();
-  context.showFFT();
+  commitSignal(store, signal->rate, std::move(signal->samples), context);
 }
 
 }  // namespace spectrum

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "analysis/fft.h"
-#include "analysis/spectrogram_frames.h"
+#include "analysis/reference_spectrogram.h"
+#include "analysis/spectrogram_lanes.h"
 #include "common/app_error.h"
 
 namespace spectrum {
@@ -53,6 +54,11 @@ std::vector<std::uint8_t> column(const GreyImage& image, std::int32_t x) {
   return levels;
 }
 
+// The whole image of the store's last build, as the fast whole-image path computes it.
+GreyImage spectrogramOf(const SignalStore& store) {
+  return wholeSpectrogram(signalSpanOf(store), analysisSettingsOf(store));
+}
+
 bool allWhite(const GreyImage& image) {
   for (std::int32_t y = 0; y < image.height(); ++y)
     for (std::int32_t x = 0; x < image.width(); ++x)
@@ -80,13 +86,14 @@ class SpectrogramBuilderOneFrame : public testing::TestWithParam<OneFrameCase> {
 TEST_P(SpectrogramBuilderOneFrame, WritesTheRoundedHalfMagnitudeIntoColumnZero) {
   SignalStore store = storeWith(GetParam().samples);
   ASSERT_TRUE(makeFFT(store, request()));
-  ASSERT_EQ(store.spectrogram.width(), 2);
-  ASSERT_EQ(store.spectrogram.height(), 256);
+  const GreyImage spectrogram = spectrogramOf(store);
+  ASSERT_EQ(spectrogram.width(), 2);
+  ASSERT_EQ(spectrogram.height(), 256);
   EXPECT_EQ(store.columnCount, 1);
   std::vector<std::uint8_t> expected(256, 0);
   if (GetParam().brightRow >= 0) expected[GetParam().brightRow] = GetParam().brightLevel;
-  EXPECT_EQ(column(store.spectrogram, 0), expected);
-  EXPECT_EQ(column(store.spectrogram, 1), std::vector<std::uint8_t>(256, kWhite));
+  EXPECT_EQ(column(spectrogram, 0), expected);
+  EXPECT_EQ(column(spectrogram, 1), std::vector<std::uint8_t>(256, kWhite));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,12 +123,13 @@ TEST_P(SpectrogramBuilderGeometry, SizesTheImageAndCountsEveryFrame) {
   SignalStore store = storeWith(std::vector<std::int16_t>(c.sampleCount, 1));
   ASSERT_TRUE(makeFFT(store, request(c.fftSizeText, c.shiftIndex)));
   const std::int32_t n = std::stoi(c.fftSizeText);
-  ASSERT_EQ(store.spectrogram.height(), n / 2);
-  ASSERT_EQ(store.spectrogram.width(), c.width);
+  const GreyImage spectrogram = spectrogramOf(store);
+  ASSERT_EQ(spectrogram.height(), n / 2);
+  ASSERT_EQ(spectrogram.width(), c.width);
   EXPECT_EQ(store.columnCount, c.columnCount);
   EXPECT_EQ(store.fftData.size(), 2u * n);
   for (std::int32_t x = 0; x < c.width; ++x) {
-    EXPECT_EQ(column(store.spectrogram, x), std::vector<std::uint8_t>(n / 2, x < c.writtenColumns ? 0 : kWhite))
+    EXPECT_EQ(column(spectrogram, x), std::vector<std::uint8_t>(n / 2, x < c.writtenColumns ? 0 : kWhite))
         << "column " << x;
   }
 }
@@ -143,10 +151,11 @@ TEST(SpectrogramBuilder, ColumnsFollowTheFrameStarts) {
   for (std::int32_t p = 64; p < 128; ++p) samples[p] = static_cast<std::int16_t>(p % 2 == 0 ? 200 : -200);
   SignalStore store = storeWith(samples);
   ASSERT_TRUE(makeFFT(store, request("64", 1)));
-  ASSERT_EQ(store.spectrogram.width(), 7);
+  const GreyImage spectrogram = spectrogramOf(store);
+  ASSERT_EQ(spectrogram.width(), 7);
   EXPECT_EQ(store.columnCount, 6);
   std::vector<std::uint8_t> topRow;
-  for (std::int32_t x = 0; x < 7; ++x) topRow.push_back(store.spectrogram.pixel(x, 0));
+  for (std::int32_t x = 0; x < 7; ++x) topRow.push_back(spectrogram.pixel(x, 0));
   EXPECT_EQ(topRow, (std::vector<std::uint8_t>{0, 50, 100, 50, 0, 0, kWhite}));
 }
 
@@ -178,11 +187,11 @@ TEST(SpectrogramBuilder, BatchedColumnsMatchColumnByColumnPainting) {
         expected.setPixel(frames, n / 2 - bin, greyLevel(points[2 * bin], points[2 * bin + 1]));
     }
     EXPECT_EQ(store.columnCount, frames) << text << " " << shiftIndex;
-    EXPECT_TRUE(store.spectrogram == expected) << text << " " << shiftIndex;
+    EXPECT_TRUE(spectrogramOf(store) == expected) << text << " " << shiftIndex;
     for (const std::int32_t batch : {1, 5}) {
-      store.spectrogram = GreyImage(expected.width(), expected.height());
-      EXPECT_EQ(paintSpectrogramFrames(store, batch), frames);
-      EXPECT_TRUE(store.spectrogram == expected) << text << " " << shiftIndex << " batch " << batch;
+      GreyImage painted(expected.width(), expected.height());
+      EXPECT_EQ(paintSpectrogramFrames(signalSpanOf(store), analysisSettingsOf(store), painted, batch), frames);
+      EXPECT_TRUE(painted == expected) << text << " " << shiftIndex << " batch " << batch;
     }
   }
 }
@@ -197,19 +206,15 @@ TEST(SpectrogramBuilder, ViewImageIsRecreatedWhiteAtTheViewSize) {
   EXPECT_TRUE(allWhite(store.viewImage));
 }
 
-TEST(SpectrogramBuilderReuse, UnchangedRequestKeepsImagesAndPixels) {
+TEST(SpectrogramBuilderReuse, UnchangedRequestKeepsTheViewAndItsPixels) {
   SignalStore store = storeWith(alternating(2000, 300));
   ASSERT_TRUE(makeFFT(store, request()));
-  const std::uint8_t* spectrogramPixels = store.spectrogram.row(0);
   const std::uint8_t* viewPixels = store.viewImage.row(0);
   store.viewImage.setPixel(0, 0, 17);  // as the renderer would have composed into it
-  const GreyImage spectrogram = store.spectrogram;
   const GreyImage view = store.viewImage;
 
   EXPECT_FALSE(makeFFT(store, request()));
-  EXPECT_EQ(store.spectrogram.row(0), spectrogramPixels);
   EXPECT_EQ(store.viewImage.row(0), viewPixels);
-  EXPECT_TRUE(store.spectrogram == spectrogram);
   EXPECT_TRUE(store.viewImage == view);
 }
 
@@ -263,7 +268,7 @@ TEST(SpectrogramBuilderShift, NoSelectedItemKeepsTheLastDivisor) {
     EXPECT_EQ(store.shiftDivisor, 4);
     ASSERT_TRUE(makeFFT(store, request("256", index)));  // a new size keeps it as well
     EXPECT_EQ(store.shiftDivisor, 4);
-    EXPECT_EQ(store.spectrogram.width(), (2000 / 256) * 4 + 1);
+    EXPECT_EQ(spectrogramOf(store).width(), (2000 / 256) * 4 + 1);
   }
 }
 
@@ -277,14 +282,14 @@ TEST(SpectrogramBuilderShift, NoSelectedItemAndNoLastBuildUsesOne) {
 struct SnapshotOfStore {
   std::int32_t fftSize, shiftDivisor, columnCount;
   std::size_t fftDataSize;
-  GreyImage spectrogram, viewImage;
-  const std::uint8_t* spectrogramPixels;
+  GreyImage viewImage;
+  const std::uint8_t* viewPixels;
   bool operator==(const SnapshotOfStore&) const = default;
 };
 
 SnapshotOfStore snapshot(SignalStore& store) {
-  return {store.fftSize,     store.shiftDivisor, store.columnCount,          store.fftData.size(),
-          store.spectrogram, store.viewImage,    store.spectrogram.row(0)};
+  return {store.fftSize, store.shiftDivisor, store.columnCount, store.fftData.size(), store.viewImage,
+          store.viewImage.row(0)};
 }
 
 struct RejectedText {
@@ -328,21 +333,18 @@ void expectOutOfResources(SignalStore& store, const BuildRequest& next, std::uin
   }
 }
 
-TEST(SpectrogramBuilderLimit, OversizedSpectrogramFailsAndTheNextCallRebuilds) {
+// Only the view is an image now: the limit is the view's, and a spectrogram far larger than it
+// (4993 x 32 pixels here) builds once the view fits.
+TEST(SpectrogramBuilderLimit, OversizedViewFailsAndTheNextCallRebuilds) {
   SignalStore store = storeWith(alternating(5000, 300));
   ASSERT_TRUE(makeFFT(store, request("512", 0)));
-  // At "64" / "Размер/64": W = (5000 / 64) * 64 + 1 = 4993 columns of 32 rows.
   const BuildRequest next = request("64", 6);
-  expectOutOfResources(store, next, 4993u * 32u - 1u);
+  expectOutOfResources(store, next, 40u * 30u - 1u);
   EXPECT_EQ(store.fftSize, 64);
   EXPECT_EQ(store.shiftDivisor, 64);
-  EXPECT_EQ(store.columnCount, 0);
   EXPECT_TRUE(store.viewImage.empty());
-  EXPECT_TRUE(store.spectrogram.empty());
-
-  expectOutOfResources(store, next, 4993u * 32u - 1u);  // no reuse of the failed build
-  ASSERT_TRUE(makeFFT(store, next, 4993u * 32u));
-  EXPECT_EQ(store.spectrogram.width(), 4993);
+  expectOutOfResources(store, next, 40u * 30u - 1u);  // no reuse of the failed build
+  ASSERT_TRUE(makeFFT(store, next, 40u * 30u));
   EXPECT_EQ(store.columnCount, 5000);
   EXPECT_EQ(store.viewImage.width(), 40);
 }
@@ -354,7 +356,6 @@ TEST(SpectrogramBuilderLimit, OversizedViewFailsLikeTheSpectrogram) {
                        kMaxImagePixels);
   EXPECT_EQ(store.fftSize, 512);
   EXPECT_TRUE(store.viewImage.empty());
-  EXPECT_TRUE(store.spectrogram.empty());
 }
 
 }  // namespace
@@ -363,25 +364,31 @@ TEST(SpectrogramBuilderLimit, OversizedViewFailsLikeTheSpectrogram) {
 namespace spectrum {
 namespace {
 
-TEST(SpectrogramBuilderProgress, CountsUpToEveryPaintedColumnOnTheCallersThread) {
-  // 5000 columns at "64" / "Размер/64": several pieces, so the count moves more than once.
-  SignalStore store = storeWith(std::vector<std::int16_t>(5000, 3));
-  std::vector<std::int64_t> done;
-  std::int64_t total = 0;
-  const std::thread::id caller = std::this_thread::get_id();
-  bool elsewhere = false;
+TEST(WholeSpectrogramProgress, CountsUpToEveryPaintedColumnOnTheCallersThread) {
+  // 5000 columns at "64" / "Размер/64": several pieces, so the count moves more than once when
+  // the caller paints them all; with helpers it still hears only on its own thread, and the end.
+  const std::vector<std::int16_t> samples(5000, 3);
+  const SignalSpan signal{samples.data(), 5000};
+  const AnalysisSettings settings{64, 64};
+  for (const std::int32_t threads : {1, 2}) {
+    std::vector<std::int64_t> done;
+    std::int64_t total = 0;
+    const std::thread::id caller = std::this_thread::get_id();
+    bool elsewhere = false;
+    GreyImage image(static_cast<std::int32_t>(spectrogramWidth(5000, settings)), 32);
 
-  ASSERT_TRUE(makeFFT(store, request("64", 6), [&](std::int64_t columns, std::int64_t of) {
-    elsewhere |= std::this_thread::get_id() != caller;
-    done.push_back(columns);
-    total = of;
-  }));
+    paintSpectrogramLanes(signal, settings, image, threads, bestInstructionSet(), [&](std::int64_t columns, std::int64_t of) {
+      elsewhere |= std::this_thread::get_id() != caller;
+      done.push_back(columns);
+      total = of;
+    });
 
-  EXPECT_FALSE(elsewhere);
-  EXPECT_EQ(total, store.spectrogram.width());  // 5000 frames for 4993 columns
-  ASSERT_GE(done.size(), 2u);
-  EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
-  EXPECT_EQ(done.back(), total);
+    EXPECT_FALSE(elsewhere);
+    EXPECT_EQ(total, image.width());  // 5000 frames for 4993 columns
+    ASSERT_GE(done.size(), threads == 1 ? 2u : 1u);
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    EXPECT_EQ(done.back(), total);
+  }
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "analysis/fft.h"
-#include "analysis/spectrogram_frames.h"
+#include "analysis/reference_spectrogram.h"
 
 namespace spectrum {
 namespace {
@@ -37,16 +37,15 @@ std::vector<std::int16_t> variedSignal() {
   return s;
 }
 
-SignalStore storeFor(std::int32_t n, std::int32_t d) {
-  SignalStore store;
-  store.samples = variedSignal();
-  store.sampleCount = static_cast<std::int32_t>(store.samples.size());
-  store.sampleRate = kRate;
-  store.fftSize = n;
-  store.shiftDivisor = d;
-  store.fftData.assign(2 * static_cast<std::size_t>(n), 0.0);
-  store.spectrogram = GreyImage((store.sampleCount / n) * d + 1, n / 2);
-  return store;
+const std::vector<std::int16_t>& signalSamples() {
+  static const std::vector<std::int16_t> samples = variedSignal();
+  return samples;
+}
+
+SignalSpan signal() { return {signalSamples().data(), static_cast<std::int64_t>(signalSamples().size())}; }
+
+GreyImage blankImage(const AnalysisSettings& settings) {
+  return GreyImage(static_cast<std::int32_t>(spectrogramWidth(signal().count, settings)), settings.rows());
 }
 
 std::vector<InstructionSet> runnableSets() {
@@ -84,10 +83,9 @@ class LanesAgainstComplexFft : public testing::TestWithParam<SizeAndShift> {};
 // a different transform.
 TEST_P(LanesAgainstComplexFft, TransformValuesAreEqualForEveryInstructionSet) {
   const auto [n, d] = GetParam();
-  SignalStore store = storeFor(n, d);
-  const LaneFrames frames = laneFramesOf(store);
+  const LaneFrames frames = laneFramesOf(signal(), {n, d});
   const std::int64_t hop = n / d;
-  const std::int64_t frameCount = (store.sampleCount + hop - 1) / hop;
+  const std::int64_t frameCount = (signal().count + hop - 1) / hop;
   const std::int64_t bins = n / 2 + 1;
   // Spread batches of 11 frames over the signal (an odd count leaves lanes empty), ending with
   // the zero-padded frames at the end.
@@ -105,7 +103,7 @@ TEST_P(LanesAgainstComplexFft, TransformValuesAreEqualForEveryInstructionSet) {
       for (std::int32_t i = 0; i < count; ++i) {
         const std::int64_t start = (first + i) * hop;
         for (std::int64_t j = 0; j < n; ++j) {
-          reference[2 * j] = start + j < store.sampleCount ? store.samples[start + j] : 0.0;
+          reference[2 * j] = start + j < signal().count ? signalSamples()[start + j] : 0.0;
           reference[2 * j + 1] = 0.0;
         }
         complexFFT(reference, n, true);
@@ -120,31 +118,36 @@ TEST_P(LanesAgainstComplexFft, TransformValuesAreEqualForEveryInstructionSet) {
 
 TEST_P(LanesAgainstComplexFft, ImageIsEqualForEveryInstructionSetAndThreadCount) {
   const auto [n, d] = GetParam();
-  SignalStore expected = storeFor(n, d);
-  const std::int32_t expectedFrames = paintSpectrogramFrames(expected, kFramesPerBatch);
+  const AnalysisSettings settings{n, d};
+  GreyImage expected = blankImage(settings);
+  const std::int32_t expectedFrames = paintSpectrogramFrames(signal(), settings, expected);
   for (const InstructionSet set : runnableSets()) {
     for (const std::int32_t threads : {1, 2, 3}) {
-      SignalStore store = storeFor(n, d);
-      EXPECT_EQ(paintSpectrogramLanes(store, threads, set), expectedFrames);
-      EXPECT_TRUE(store.spectrogram == expected.spectrogram) << instructionSetName(set) << ", " << threads << " threads";
+      GreyImage image = blankImage(settings);
+      EXPECT_EQ(paintSpectrogramLanes(signal(), settings, image, threads, set), expectedFrames);
+      EXPECT_TRUE(image == expected) << instructionSetName(set) << ", " << threads << " threads";
     }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(SizesAndShifts, LanesAgainstComplexFft, testing::ValuesIn(sizesAndShifts()), caseName);
 
-TEST(LanePaint, LeavesColumnsOfOtherFramesAlone) {
-  SignalStore store = storeFor(256, 4);
-  const std::int64_t width = store.spectrogram.width();
+// Frames 70 .. 74 painted into an image whose column 0 is frame 60 (as a tile is): they land in
+// columns 10 .. 14 with the whole image's levels, and no other column is touched.
+TEST(LanePaint, PaintsFramesAtTheirColumnAndLeavesTheOthersAlone) {
+  const AnalysisSettings settings{256, 4};
+  GreyImage whole = blankImage(settings);
+  paintSpectrogramFrames(signal(), settings, whole);
+  GreyImage tile(20, 128);
   std::vector<double> scratch(static_cast<std::size_t>(laneScratchDoubles(256)));
   std::vector<std::uint8_t> levels(128 * kLanePaintColumns);
-  lanePaint(bestInstructionSet(), laneFramesOf(store), 70, 75, store.spectrogram.row(0), width, 128, scratch.data(),
-            levels.data());
+  lanePaint(bestInstructionSet(), laneFramesOf(signal(), settings), 70, 75, tile.row(0), tile.width(), 60, 128,
+            scratch.data(), levels.data());
   for (std::int32_t y = 0; y < 128; ++y)
-    for (std::int32_t x = 0; x < width; ++x)
-      if (x < 70 || x >= 75) {
-        ASSERT_EQ(store.spectrogram.pixel(x, y), GreyImage::kWhite) << x << ", " << y;
-      }
+    for (std::int32_t x = 0; x < tile.width(); ++x) {
+      const std::uint8_t expected = x >= 10 && x < 15 ? whole.pixel(60 + x, y) : GreyImage::kWhite;
+      ASSERT_EQ(tile.pixel(x, y), expected) << x << ", " << y;
+    }
 }
 
 }  // namespace

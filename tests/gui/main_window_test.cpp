@@ -59,7 +59,11 @@ class MainWindowTest : public QObject {
     QCOMPARE(dialogs_->calls.size(), std::size_t{2});
     QCOMPARE(dialogs_->calls.back().kind, std::string("message"));
     dialogs_->calls.clear();
+    settle();
   }
+
+  // Waits until the workers have computed every column on screen and the view shows them.
+  void settle() { QTRY_VERIFY(form_->viewComplete()); }
 
   void drop(const QStringList& fileNames) {
     QList<QUrl> urls;
@@ -86,7 +90,7 @@ class MainWindowTest : public QObject {
 
   void cleanup() {
     form_.reset();
-    QVERIFY(store_->spectrogram.empty() && store_->viewImage.empty());
+    QVERIFY(store_->viewImage.empty());
     dialogs_.reset();
     store_.reset();
     dir_.reset();
@@ -120,8 +124,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(store_->fftSize, 512);
     QCOMPARE(store_->shiftDivisor, 1);
     QCOMPARE(store_->columnCount, 0);
-    QCOMPARE(store_->spectrogram.width(), 1);
-    QCOMPARE(store_->spectrogram.height(), 256);
+    QCOMPARE(form_->analysis().width(), 1);
+    QCOMPARE(form_->analysis().height(), 256);
     QCOMPARE(store_->viewImage.width(), 640);
     QCOMPARE(store_->viewImage.height(), 400);
     QCOMPARE(form_->ScrollBar1->maximum(), 0);
@@ -146,7 +150,7 @@ class MainWindowTest : public QObject {
     showForm();
     writeWave(path("signal.wav"), uniformColumnSignal(8, 512), 8000);
     openWave(path("signal.wav"));
-    const spectrum::GreyImage before = store_->spectrogram;
+    const spectrum::GreyImage before = store_->viewImage;
 
     form_->ComboBox1->lineEdit()->selectAll();
     typeCharacter(form_->ComboBox1, typed);
@@ -159,8 +163,8 @@ class MainWindowTest : public QObject {
     QTEST(form_->ComboBox1->currentText(), "text");
     QTEST(form_->ComboBox1->itemIndex(), "itemIndex");
     QTEST(store_->fftSize, "fftSize");
-    QCOMPARE(store_->spectrogram.height(), store_->fftSize / 2);
-    if (!errors.isEmpty()) QVERIFY(store_->spectrogram == before);
+    QCOMPARE(form_->analysis().height(), store_->fftSize / 2);
+    if (!errors.isEmpty()) QVERIFY(store_->viewImage == before);
     QStringList shown;
     for (const std::string& error : dialogs_->errors()) shown.append(QString::fromStdString(error));
     QCOMPARE(shown, errors);
@@ -194,12 +198,13 @@ class MainWindowTest : public QObject {
     writeWave(path("long.wav"), uniformColumnSignal(columns, 512), 8000);
     openWave(path("long.wav"));
     QCOMPARE(form_->ScrollBar1->maximum(), columns - 640);
-    const std::uint8_t* analysis = store_->spectrogram.row(0);
+    const std::uint64_t computed = form_->analysis().tilesComputed();
 
     form_->ScrollBar1->triggerAction(static_cast<QAbstractSlider::SliderAction>(action));
 
     QCOMPARE(form_->ScrollBar1->value(), 1);
-    QCOMPARE(store_->spectrogram.row(0), analysis);  // scrolling recomputes nothing
+    QVERIFY(form_->viewComplete());
+    QCOMPARE(form_->analysis().tilesComputed(), computed);  // scrolling recomputes nothing
     const QImage screen = form_->PaintBox2->grab().toImage();
     for (int x : {0, 1, 639}) {
       for (int y : {0, 199, 399}) {
@@ -295,14 +300,16 @@ class MainWindowTest : public QObject {
     writeWave(path("signal.wav"), uniformColumnSignal(8, 512), 8000);
     openWave(path("signal.wav"));
     const std::vector<std::int16_t> samples = store_->samples;
-    const std::uint8_t* analysis = store_->spectrogram.row(0);
+    const std::uint64_t generation = store_->signalGeneration;
+    const spectrum::GreyImage view = store_->viewImage;
 
     (dataFileCommand ? form_->N3 : form_->N2)->trigger();
 
     QCOMPARE(dialogs_->calls, (Calls{{"chooseFile", ""}}));
     QCOMPARE(store_->samples, samples);
     QCOMPARE(store_->sampleRate, 8000);
-    QCOMPARE(store_->spectrogram.row(0), analysis);
+    QCOMPARE(store_->signalGeneration, generation);
+    QVERIFY(store_->viewImage == view);
   }
 
   void aFailedLoadKeepsTheViewAndTheReadout_data() {
@@ -338,7 +345,7 @@ class MainWindowTest : public QObject {
     const QString time = form_->StatusBar1->panelText(0);
     const QString frequency = form_->StatusBar1->panelText(1);
     const std::vector<std::int16_t> samples = store_->samples;
-    const spectrum::GreyImage spectrogram = store_->spectrogram;
+    settle();
     const spectrum::GreyImage view = store_->viewImage;
 
     dialogs_->fileAnswers.push_back(path(file).toStdString());
@@ -354,7 +361,6 @@ class MainWindowTest : public QObject {
     QCOMPARE(form_->StatusBar1->panelText(1), frequency);
     QCOMPARE(store_->samples, samples);
     QCOMPARE(store_->sampleRate, 8000);
-    QVERIFY(store_->spectrogram == spectrogram);
     QVERIFY(store_->viewImage == view);
   }
 

@@ -16,6 +16,7 @@
 #include <png.h>
 #include <sys/wait.h>
 
+#include "analysis/reference_spectrogram.h"
 #include "analysis/spectrogram_builder.h"
 #include "display/view_composer.h"
 #include "signal/signal_store.h"
@@ -75,6 +76,14 @@ SignalStore builtStore(std::int32_t fftSize, std::int32_t shiftIndex, std::int32
   store.sampleRate = 8000;
   makeFFT(store, BuildRequest{std::to_string(fftSize), shiftIndex, viewWidth, viewHeight});
   return store;
+}
+
+// The whole spectrogram of the store's last build, painted frame by frame with complexFFT.
+GreyImage referenceImage(const SignalStore& store) {
+  const AnalysisSettings settings = analysisSettingsOf(store);
+  GreyImage image(static_cast<std::int32_t>(spectrogramWidth(store.sampleCount, settings)), settings.rows());
+  paintSpectrogramFrames(signalSpanOf(store), settings, image);
+  return image;
 }
 
 ::testing::AssertionResult sameImage(const GreyImage& actual, const GreyImage& expected) {
@@ -210,7 +219,7 @@ TEST_P(WholeSpectrogram, HasTheBuildersPixels) {
   if (output == "-") write("stdout.pgm", result.out);
   const fs::path written = file(output == "-" ? "stdout.pgm" : output);
   EXPECT_EQ(names(), (std::set<std::string>{input, written.filename().string()}));
-  EXPECT_TRUE(sameImage(readImage(written), builtStore(c.fftSize, c.shiftIndex).spectrogram));
+  EXPECT_TRUE(sameImage(readImage(written), referenceImage(builtStore(c.fftSize, c.shiftIndex))));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -260,7 +269,7 @@ TEST_P(ComposedView, IsTheWindowsView) {
 
   const SignalStore store = builtStore(256, 2, c.width, c.height);
   GreyImage expected(c.width, c.height);
-  composeView(store.spectrogram, c.position >= 0 ? c.position : store.columnCount - c.width, expected);
+  composeView(referenceImage(store), c.position >= 0 ? c.position : store.columnCount - c.width, expected);
   EXPECT_TRUE(sameImage(readPng(file("view.png")), expected));
 }
 

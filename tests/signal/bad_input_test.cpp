@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "analysis/spectrogram_builder.h"
+#include "analysis/spectrogram_lanes.h"
+#include "analysis/tiled_spectrogram.h"
 #include "display/view_composer.h"
 #include "load_test_support.h"
 #include "signal/raw_data_loader.h"
@@ -164,8 +166,8 @@ std::vector<BadInput> badInputs() {
                       {rejected(report("48000", "0", "0"))}));
   cases.push_back(wav("ClaimOfOneByte", bytesFile("c.wav", wave({.dataSize = 1}, oneByte)), kNoError,
                       {report("48000", "0", "1")}, Loaded{0, 48000, {}}));
-  cases.push_back(wav("ClaimOfTwoGigabytes", bytesFile("c.wav", wave({.dataSize = 0x7FFFFFFF}, oneByte)),
-                      "Out of system resources", {report("48000", "22369,621", "2147483647")},
+  // The spectrogram is computed on demand, so even the longest signal loads and shows.
+  cases.push_back(wav("ClaimOfTwoGigabytes", bytesFile("c.wav", wave({.dataSize = 0x7FFFFFFF}, oneByte)), kNoError, {report("48000", "22369,621", "2147483647")},
                       Loaded{(1 << 30) - 1, 48000, {5, 0}}));
   cases.push_back(wav("ClaimOf2Pow31IsNegative", bytesFile("c.wav", wave({.dataSize = 0x80000000}, oneByte)), kNoError,
                       {rejected(report("48000", "-22369,621", "-2147483648"))}));
@@ -276,10 +278,17 @@ class User : public testing_support::ScriptedDialogs {
   }
 };
 
-// What the window asks of the builder after a load, and a pixel limit small enough that the 2 GB
-// claim ends its build at once instead of transforming two million frames.
+// What the window asks of the builder after a load, and a pixel limit for its view.
 const BuildRequest kLoadRequest{"512", 0, 40, 20};
 constexpr std::uint64_t kTestPixelLimit = std::uint64_t{1} << 22;
+
+// The window's showFFT: only the columns on screen are computed, also for a 2 GB signal.
+void composeOnScreenColumns(SignalStore& store) {
+  TiledSpectrogram tiles(std::size_t{1} << 20, 1);
+  tiles.setAnalysis(signalSpanOf(store), store.signalGeneration, analysisSettingsOf(store));
+  tiles.computeNow(0, store.viewImage.width());
+  composeView(tiles, 0, store.viewImage);
+}
 
 // The signal on screen before each case: built and composed with other settings than a load's.
 const SignalStore& previousSignal() {
@@ -289,7 +298,7 @@ const SignalStore& previousSignal() {
     s.sampleCount = static_cast<std::int32_t>(s.samples.size());
     s.sampleRate = 11025;
     makeFFT(s, BuildRequest{"256", 2, 30, 20});
-    composeView(s.spectrogram, 2, s.viewImage);
+    composeView(wholeSpectrogram(signalSpanOf(s), analysisSettingsOf(s)), 2, s.viewImage);
     return s;
   }();
   return store;
@@ -314,7 +323,7 @@ TEST_P(BadInputTest, GivesTheExactMessageAndLosesNothingLoaded) {
   LoadContext context{user, [&] { makeFFT(store, kLoadRequest, kTestPixelLimit); },
                       [&] {
                         makeFFT(store, kLoadRequest, kTestPixelLimit);
-                        composeView(store.spectrogram, 0, store.viewImage);
+                        composeOnScreenColumns(store);
                       },
                       ","};
 
@@ -342,10 +351,10 @@ TEST_P(BadInputTest, GivesTheExactMessageAndLosesNothingLoaded) {
   }
   if (error == kNoError) {
     EXPECT_EQ(store.fftSize, 512);
-    EXPECT_EQ(store.spectrogram.width(), store.sampleCount / 512 + 1);
+    EXPECT_EQ(spectrogramWidth(store.sampleCount, analysisSettingsOf(store)), store.sampleCount / 512 + 1);
     EXPECT_EQ(store.viewImage.width(), kLoadRequest.viewWidth);
   } else {
-    EXPECT_TRUE(store.spectrogram.empty() && store.viewImage.empty());
+    EXPECT_TRUE(store.viewImage.empty());
   }
 }
 

@@ -99,7 +99,7 @@ inline void expectSameStore(const SignalStore& actual, const SignalStore& expect
   EXPECT_EQ(actual.fftSize, expected.fftSize);
   EXPECT_EQ(actual.shiftDivisor, expected.shiftDivisor);
   EXPECT_EQ(actual.columnCount, expected.columnCount);
-  EXPECT_TRUE(actual.spectrogram == expected.spectrogram);
+  EXPECT_EQ(actual.signalGeneration, expected.signalGeneration);
   EXPECT_TRUE(actual.viewImage == expected.viewImage);
 }
 

@@ -1,4 +1,4 @@
-#include "analysis/grey_image.h"
+#include "common/grey_image.h"
 
 #include <gtest/gtest.h>
 

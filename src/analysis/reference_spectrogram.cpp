@@ -1,4 +1,4 @@
-#include "analysis/spectrogram_frames.h"
+#include "analysis/reference_spectrogram.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,13 +17,11 @@ std::uint8_t greyLevel(double re, double im) {
 
 namespace {
 
-// Fills fftData with the frame starting at start: the samples below readable, then zeros.
-void loadFrame(SignalStore& store, std::int64_t start, std::int64_t readable) {
-  const std::int64_t n = store.fftSize;
-  const std::int64_t present = std::clamp<std::int64_t>(readable - start, 0, n);
-  double* const points = store.fftData.data();
+// Fills points with the frame starting at start: the samples below the signal's end, then zeros.
+void loadFrame(const SignalSpan& signal, std::int32_t n, std::int64_t start, double* points) {
+  const std::int64_t present = std::clamp<std::int64_t>(signal.count - start, 0, n);
   for (std::int64_t j = 0; j < present; ++j) {
-    points[2 * j] = static_cast<double>(store.samples[static_cast<std::size_t>(start + j)]);
+    points[2 * j] = static_cast<double>(signal.data[start + j]);
     points[2 * j + 1] = 0.0;
   }
   for (std::int64_t j = present; j < n; ++j) {
@@ -34,28 +32,28 @@ void loadFrame(SignalStore& store, std::int64_t start, std::int64_t readable) {
 
 }  // namespace
 
-std::int32_t paintSpectrogramFrames(SignalStore& store, std::int32_t framesPerBatch) {
-  const std::int32_t n = store.fftSize;
-  const std::int64_t hop = n / store.shiftDivisor;
-  const std::int64_t sampleCount = std::max<std::int32_t>(store.sampleCount, 0);
-  const std::int64_t readable = std::min<std::int64_t>(sampleCount, static_cast<std::int64_t>(store.samples.size()));
-  GreyImage& image = store.spectrogram;
+std::int32_t paintSpectrogramFrames(const SignalSpan& signal, const AnalysisSettings& settings, GreyImage& image,
+                                    std::int32_t framesPerBatch) {
+  const std::int32_t n = settings.fftSize;
+  const std::int64_t hop = settings.hop();
+  const std::int64_t sampleCount = std::max<std::int64_t>(signal.count, 0);
   const std::int32_t rows = std::min(image.height(), n / 2);
   const std::int64_t width = image.width();
   const std::size_t batch = static_cast<std::size_t>(std::max(framesPerBatch, 1));
 
+  TReal1DArray fftData(2 * static_cast<std::size_t>(n));
   // levels[row * batch + j] is the level of frame j of the batch in that row, so that each row's
   // run of the batch's columns is contiguous.
   std::vector<std::uint8_t> levels(static_cast<std::size_t>(rows) * batch);
-  const double* const points = store.fftData.data();
+  const double* const points = fftData.data();
   std::int32_t frames = 0;
   std::int64_t start = 0;
   while (start < sampleCount) {
     const std::int64_t firstColumn = frames;
     std::size_t inBatch = 0;
     for (; inBatch < batch && start < sampleCount; ++inBatch) {
-      loadFrame(store, start, readable);
-      complexFFT(store.fftData, n, true);
+      loadFrame(signal, n, start, fftData.data());
+      complexFFT(fftData, n, true);
       for (std::int32_t row = 0; row < rows; ++row) {
         const std::size_t bin = static_cast<std::size_t>(n / 2 - row);
         levels[static_cast<std::size_t>(row) * batch + inBatch] = greyLevel(points[2 * bin], points[2 * bin + 1]);

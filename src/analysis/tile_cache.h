@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include "common/grey_image.h"
+
+namespace spectrum {
+
+// Which columns a tile holds: those from firstColumn of one analysis (signal generation, FFT size
+// and shift) of one loaded signal.
+struct TileKey {
+  std::uint64_t generation = 0;
+  std::int32_t fftSize = 0;
+  std::int32_t shiftDivisor = 0;
+  std::int64_t firstColumn = 0;
+  bool operator==(const TileKey&) const = default;
+};
+
+// A run of computed columns: pixels is columns wide and rows high, column x holding spectrogram
+// column firstColumn + x. Columns past the spectrogram's width stay white.
+struct Tile {
+  std::int64_t firstColumn = 0;
+  GreyImage pixels;
+};
+
+// The memory a tile costs in the cache: its pixels, one byte each, plus its bookkeeping.
+std::size_t tileBytes(const Tile& tile);
+
+// The byte bound used when none is given: SPECTRUM_CACHE_MB from the environment (whole MiB, at
+// least 1), or 256 MiB.
+std::size_t defaultTileCacheBytes();
+
+// Computed tiles kept for reuse, least recently used evicted first so that the bytes held never
+// exceed the bound. A tile larger than the whole bound is not kept. Safe for several threads;
+// a tile that a reader still holds lives on after eviction until the reader lets it go.
+class TileCache {
+ public:
+  explicit TileCache(std::size_t byteBound);
+  TileCache(const TileCache&) = delete;
+  TileCache& operator=(const TileCache&) = delete;
+
+  // The tile, now the most recently used, or nothing.
+  std::shared_ptr<const Tile> find(const TileKey& key);
+  void insert(const TileKey& key, std::shared_ptr<const Tile> tile);
+  void clear();
+
+  std::size_t bytes() const;
+  std::size_t byteBound() const { return byteBound_; }
+  std::size_t tileCount() const;
+
+ private:
+  struct KeyHash {
+    std::size_t operator()(const TileKey& key) const noexcept;
+  };
+  struct Entry {
+    TileKey key;
+    std::shared_ptr<const Tile> tile;
+    std::size_t bytes;
+  };
+
+  void evictDownTo(std::size_t bytes);
+
+  const std::size_t byteBound_;
+  mutable std::mutex mutex_;
+  std::list<Entry> entries_;  // most recently used first
+  std::unordered_map<TileKey, std::list<Entry>::iterator, KeyHash> index_;
+  std::size_t bytes_ = 0;
+};
+
+}  // namespace spectrum

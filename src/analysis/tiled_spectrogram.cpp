@@ -1,0 +1,273 @@
+#include "analysis/tiled_spectrogram.h"
+
+#include <algorithm>
+#include <new>
+
+#include "analysis/fft_lanes.h"
+#include "analysis/spectrogram_lanes.h"
+
+namespace spectrum {
+
+namespace {
+
+constexpr std::int64_t kTilePixels = std::int64_t{1} << 19;
+constexpr std::int32_t kLargestFftSize = 4096;
+
+}  // namespace
+
+std::int64_t tileColumnsFor(std::int32_t rows) {
+  const std::int64_t columns = kTilePixels / std::max<std::int32_t>(rows, 1);
+  return std::clamp<std::int64_t>(columns / kLanePaintColumns * kLanePaintColumns, kLanePaintColumns, kTilePixels);
+}
+
+TiledSpectrogram::TiledSpectrogram(std::size_t cacheBytes, std::int32_t threadCount) : cache_(cacheBytes) {
+  const std::int32_t threads = std::max<std::int32_t>(threadCount, 1);
+  workers_.reserve(static_cast<std::size_t>(threads));
+  for (std::int32_t t = 0; t < threads; ++t) {
+    workers_.emplace_back([this](std::stop_token stop) { workerLoop(stop); });
+  }
+}
+
+TiledSpectrogram::~TiledSpectrogram() {
+  {
+    const std::lock_guard lock(mutex_);
+    readyCallback_ = nullptr;
+    queue_.clear();
+    stopAllLocked();
+  }
+  for (std::jthread& worker : workers_) worker.request_stop();
+  changed_.notify_all();
+  workers_.clear();  // joins
+}
+
+void TiledSpectrogram::setReadyCallback(std::function<void()> callback) {
+  const std::lock_guard lock(mutex_);
+  readyCallback_ = std::move(callback);
+}
+
+void TiledSpectrogram::setAnalysis(const SignalSpan& signal, std::uint64_t generation,
+                                   const AnalysisSettings& settings) {
+  std::unique_lock lock(mutex_);
+  const bool sameSignal = generation == generation_ && signal.data == signal_.data && signal.count == signal_.count;
+  if (sameSignal && settings == settings_) return;
+  queue_.clear();
+  stopAllLocked();
+  // Workers of the same signal may finish in their own time (their tiles are keyed by their
+  // settings); a new signal must not be read through a pointer about to go stale.
+  if (!sameSignal) waitUntilIdleLocked(lock);
+  signal_ = signal;
+  generation_ = generation;
+  settings_ = settings;
+  width_ = settings.fftSize > 0 ? spectrogramWidth(std::max<std::int64_t>(signal.count, 0), settings) : 0;
+  tileColumns_ = tileColumnsFor(settings.rows());
+  visibleFirstTile_ = visibleEndTile_ = 0;
+  pinned_.clear();
+  failed_ = false;
+}
+
+void TiledSpectrogram::releaseSignal() {
+  std::unique_lock lock(mutex_);
+  queue_.clear();
+  stopAllLocked();
+  waitUntilIdleLocked(lock);
+  signal_ = {};
+  settings_ = {};
+  width_ = 0;
+  visibleFirstTile_ = visibleEndTile_ = 0;
+  pinned_.clear();
+}
+
+void TiledSpectrogram::stopAllLocked() {
+  for (const std::shared_ptr<Job>& job : running_) job->stop.request_stop();
+}
+
+void TiledSpectrogram::waitUntilIdleLocked(std::unique_lock<std::mutex>& lock) {
+  changed_.wait(lock, [this] { return running_.empty(); });
+}
+
+TileKey TiledSpectrogram::keyFor(std::int64_t tile) const {
+  return TileKey{generation_, settings_.fftSize, settings_.shiftDivisor, tile * tileColumns_};
+}
+
+std::int64_t TiledSpectrogram::tileCount() const { return (width_ + tileColumns_ - 1) / tileColumns_; }
+
+bool TiledSpectrogram::isQueuedOrRunning(std::int64_t tile) const {
+  const TileKey key = keyFor(tile);
+  return std::any_of(running_.begin(), running_.end(), [&](const auto& job) { return job->key == key; });
+}
+
+void TiledSpectrogram::request(std::int64_t first, std::int64_t end, std::int64_t aheadColumns) {
+  {
+    const std::lock_guard lock(mutex_);
+    queue_.clear();
+    if (settings_.fftSize == 0) return;
+    const std::int64_t tiles = tileCount();
+    first = std::clamp<std::int64_t>(first, 0, width_);
+    end = std::clamp<std::int64_t>(end, first, width_);
+    visibleFirstTile_ = first / tileColumns_;
+    visibleEndTile_ = first == end ? visibleFirstTile_ : (end + tileColumns_ - 1) / tileColumns_;
+    failed_ = false;
+    std::erase_if(pinned_, [this](const auto& entry) {
+      return entry.first < visibleFirstTile_ || entry.first >= visibleEndTile_;
+    });
+
+    std::vector<std::int64_t> wanted;
+    for (std::int64_t tile = visibleFirstTile_; tile < visibleEndTile_; ++tile) {
+      if (pinned_.count(tile) != 0) continue;
+      if (std::shared_ptr<const Tile> cached = cache_.find(keyFor(tile))) {
+        pinned_.emplace(tile, std::move(cached));
+        continue;
+      }
+      wanted.push_back(tile);
+    }
+    const std::int64_t aheadTiles = (std::abs(aheadColumns) + tileColumns_ - 1) / tileColumns_;
+    for (std::int64_t i = 0; i < aheadTiles; ++i) {
+      const std::int64_t tile = aheadColumns > 0 ? visibleEndTile_ + i : visibleFirstTile_ - 1 - i;
+      if (tile < 0 || tile >= tiles) break;
+      if (!cache_.find(keyFor(tile))) wanted.push_back(tile);
+    }
+
+    for (const std::shared_ptr<Job>& job : running_) {
+      const bool stillWanted = job->key.generation == generation_ && job->key.fftSize == settings_.fftSize &&
+                               job->key.shiftDivisor == settings_.shiftDivisor &&
+                               std::find(wanted.begin(), wanted.end(), job->key.firstColumn / tileColumns_) != wanted.end();
+      if (!stillWanted) job->stop.request_stop();
+    }
+    for (const std::int64_t tile : wanted) {
+      if (!isQueuedOrRunning(tile)) queue_.push_back(tile);
+    }
+  }
+  changed_.notify_all();
+}
+
+bool TiledSpectrogram::visibleReadyLocked() const {
+  return static_cast<std::int64_t>(pinned_.size()) >= visibleEndTile_ - visibleFirstTile_;
+}
+
+void TiledSpectrogram::computeNow(std::int64_t first, std::int64_t end) {
+  request(first, end, 0);
+  std::unique_lock lock(mutex_);
+  const std::uint64_t generation = generation_;
+  const AnalysisSettings settings = settings_;
+  changed_.wait(lock, [&] {
+    return visibleReadyLocked() || failed_ || generation != generation_ || !(settings == settings_);
+  });
+  if (failed_) throw std::bad_alloc();
+}
+
+std::int64_t TiledSpectrogram::width() const {
+  const std::lock_guard lock(mutex_);
+  return width_;
+}
+
+std::int32_t TiledSpectrogram::height() const {
+  const std::lock_guard lock(mutex_);
+  return settings_.rows();
+}
+
+std::int64_t TiledSpectrogram::tileColumns() const {
+  const std::lock_guard lock(mutex_);
+  return tileColumns_;
+}
+
+std::uint64_t TiledSpectrogram::tilesComputed() const {
+  const std::lock_guard lock(mutex_);
+  return tilesComputed_;
+}
+
+AnalysisProgress TiledSpectrogram::progress() const {
+  const std::lock_guard lock(mutex_);
+  return {static_cast<std::int64_t>(pinned_.size()), visibleEndTile_ - visibleFirstTile_};
+}
+
+void TiledSpectrogram::readColumns(std::int64_t first, std::int64_t end, std::vector<ColumnBlock>& blocks) const {
+  const std::lock_guard lock(mutex_);
+  first = std::max<std::int64_t>(first, 0);
+  end = std::min(end, width_);
+  for (std::int64_t column = first; column < end;) {
+    const std::int64_t tileIndex = column / tileColumns_;
+    const std::int64_t tileFirst = tileIndex * tileColumns_;
+    const std::int64_t tileEnd = std::min(end, tileFirst + tileColumns_);
+    std::shared_ptr<const Tile> tile;
+    if (const auto found = pinned_.find(tileIndex); found != pinned_.end()) {
+      tile = found->second;
+    } else {
+      tile = cache_.find(keyFor(tileIndex));
+    }
+    if (tile) {
+      const std::uint8_t* pixels = tile->pixels.row(0) + (column - tileFirst);
+      blocks.push_back({column, static_cast<std::int32_t>(tileEnd - column), pixels, tile->pixels.width(), tile});
+    }
+    column = tileEnd;
+  }
+}
+
+std::shared_ptr<const Tile> TiledSpectrogram::computeTile(const TileKey& key, const SignalSpan& signal,
+                                                          const AnalysisSettings& settings, std::int64_t width,
+                                                          const std::stop_token& stop, std::vector<double>& scratch,
+                                                          std::vector<std::uint8_t>& levels) const {
+  const std::int64_t columns = std::min(key.firstColumn + tileColumns_, width) - key.firstColumn;
+  auto tile = std::make_shared<Tile>();
+  tile->firstColumn = key.firstColumn;
+  tile->pixels = GreyImage(static_cast<std::int32_t>(columns), settings.rows());
+  // Columns without a frame (the last one when the signal is a whole number of frames) stay white.
+  const std::int64_t painted = std::min(key.firstColumn + columns, spectrogramFrameCount(signal.count, settings));
+  const LaneFrames frames = laneFramesOf(signal, settings);
+  const InstructionSet set = bestInstructionSet();
+  for (std::int64_t piece = key.firstColumn; piece < painted; piece += kLanePaintColumns) {
+    if (stop.stop_requested()) return nullptr;
+    lanePaint(set, frames, piece, std::min(painted, piece + kLanePaintColumns), tile->pixels.row(0),
+              tile->pixels.width(), key.firstColumn, settings.rows(), scratch.data(), levels.data());
+  }
+  return tile;
+}
+
+void TiledSpectrogram::workerLoop(std::stop_token workerStop) {
+  // One set of work buffers per worker, for the largest transform, had before any tile.
+  std::vector<double> scratch(static_cast<std::size_t>(laneScratchDoubles(kLargestFftSize)));
+  std::vector<std::uint8_t> levels(static_cast<std::size_t>(kLargestFftSize / 2) * kLanePaintColumns);
+  std::unique_lock lock(mutex_);
+  while (true) {
+    if (!changed_.wait(lock, workerStop, [this] { return !queue_.empty(); })) return;
+    const std::int64_t tileIndex = queue_.front();
+    queue_.pop_front();
+    const TileKey key = keyFor(tileIndex);
+    if (cache_.find(key)) continue;  // finished by another worker since it was queued
+    auto job = std::make_shared<Job>();
+    job->key = key;
+    running_.push_back(job);
+    const SignalSpan signal = signal_;
+    const AnalysisSettings settings = settings_;
+    const std::int64_t width = width_;
+    lock.unlock();
+
+    std::shared_ptr<const Tile> tile;
+    bool failed = false;
+    try {
+      tile = computeTile(key, signal, settings, width, job->stop.get_token(), scratch, levels);
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+
+    lock.lock();
+    std::erase(running_, job);
+    const bool current = key == keyFor(tileIndex) && settings == settings_ && key.generation == generation_;
+    std::function<void()> callback;
+    if (tile) {
+      ++tilesComputed_;
+      cache_.insert(key, tile);
+      if (current && tileIndex >= visibleFirstTile_ && tileIndex < visibleEndTile_) pinned_[tileIndex] = tile;
+      if (current) callback = readyCallback_;
+    } else if (failed && current) {
+      failed_ = true;
+    }
+    changed_.notify_all();
+    if (callback) {
+      lock.unlock();
+      callback();
+      lock.lock();
+    }
+  }
+}
+
+}  // namespace spectrum

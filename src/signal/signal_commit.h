@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "signal/load_context.h"
+#include "signal/signal_store.h"
+
+namespace spectrum {
+
+// The end of every successful load: the signal goes into the store, the analysis is marked
+// invalid, and the window's two steps rebuild and show it. Before the store changes, whoever
+// still reads the former samples is told to let go (context.releaseSignal).
+void commitSignal(SignalStore& store, std::int32_t sampleRate, std::vector<std::int16_t> samples,
+                  LoadContext& context);
+
+}  // namespace spectrum
