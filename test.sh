@@ -15,4 +15,7 @@ ctest --test-dir build --output-on-failure -j "$(nproc)"
 # Hardening: every test again under AddressSanitizer and UndefinedBehaviorSanitizer with leak
 # checks, then each fuzz target for FUZZ_SECONDS (30) on its seed corpus. A finding fails the run.
 scripts/sanitizer_tests.sh
+# The on-demand analysis under ThreadSanitizer: cancellation, eviction while a view reads, a load
+# while tiles are computed, rapid setting changes, scrolling while tiles arrive.
+scripts/tsan_tests.sh
 scripts/fuzz.sh

@@ -71,6 +71,20 @@ class ScriptedDialogs : public Dialogs {
     log.push_back("choose file");
     return std::nullopt;
   }
+  // Reads run to their end, or the user presses Cancel once a read has reached cancelAtByte.
+  std::optional<std::int64_t> cancelAtByte;
+  bool runTask(const std::string& caption, const std::function<void(TaskProgress&)>& task) override {
+    log.push_back("task: " + caption);
+    struct Progress : TaskProgress {
+      std::optional<std::int64_t> cancelAt;
+      std::int64_t done = 0;
+      void report(std::int64_t bytes, std::int64_t) override { done = bytes; }
+      bool stopRequested() const override { return cancelAt && done >= *cancelAt; }
+    } progress;
+    progress.cancelAt = cancelAtByte;
+    task(progress);
+    return !progress.stopRequested();
+  }
 };
 
 // A store, the scripted user, and window steps that log what the loader left for them. The
