@@ -1,0 +1,198 @@
+// What a user of a long recording waits for with the on-demand analysis: a setting change, a page
+// scrolled to new or to computed columns, a resize, the first screen after a load, and the peak
+// memory. One run, wall-clock times (median of the repetitions) on a 6.2 h 48 kHz signal (2^30 - 1
+// samples, the longest WAV the loader takes), with the cache bound and threads the viewer uses.
+//
+//   view_bench                 the screen figures
+//   view_bench --load FILE.wav also write that signal as a WAV file, then time its load and first
+//                              screen (and compare with reading the file with cat)
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "analysis/spectrogram_builder.h"
+#include "analysis/spectrogram_lanes.h"
+#include "analysis/tiled_spectrogram.h"
+#include "display/view_composer.h"
+#include "signal/load_context.h"
+#include "signal/wav_loader.h"
+
+namespace spectrum::bench {
+namespace {
+
+constexpr std::int64_t kSamples = (std::int64_t{1} << 30) - 1;
+constexpr int kRepetitions = 5;
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double peakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Broadband noise under a slow chirp and bursts, cheap enough to make two thousand million of.
+std::vector<std::int16_t> longSignal() {
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(kSamples));
+  std::uint32_t state = 12345;
+  double phase = 0.0;
+  for (std::int64_t i = 0; i < kSamples; ++i) {
+    state = state * 1664525u + 1013904223u;
+    const double noise = static_cast<double>(static_cast<std::int32_t>(state) >> 20);
+    phase += 0.02 + 0.5 * static_cast<double>(i % 4'800'000) / 4'800'000.0;
+    const double tone = (i / 24'000) % 4 == 0 ? 6000.0 * __builtin_sin(phase) : 0.0;
+    samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(noise + tone);
+  }
+  return samples;
+}
+
+struct Figures {
+  double settingChange, scrollNew, scrollCached, resize;
+};
+
+// Composes the view of [position, position + view width) once all its columns are ready.
+void showComplete(TiledSpectrogram& tiles, std::int64_t position, GreyImage& view, ViewComposer& composer) {
+  tiles.computeNow(position, position + view.width());
+  composer.compose(tiles, position, view);
+}
+
+Figures measure(const std::vector<std::int16_t>& samples, const AnalysisSettings& settings) {
+  const SignalSpan signal{samples.data(), kSamples};
+  std::vector<double> change, scrollNew, scrollCached, resize;
+  const std::int64_t width = spectrogramWidth(kSamples, settings);
+  for (int r = 0; r < kRepetitions; ++r) {
+    TiledSpectrogram tiles(defaultTileCacheBytes(), defaultBuildThreads());
+    ViewComposer composer;
+    GreyImage view(1920, 1080);
+    const std::int64_t position = width / 3 + r * 7919 * 64 % std::max<std::int64_t>(width / 3, 1);
+    // The analysis of another setting is on screen; then the user picks this one.
+    tiles.setAnalysis(signal, 1, {settings.fftSize == 512 ? 1024 : 512, 1});
+    showComplete(tiles, position, view, composer);
+    auto start = Clock::now();
+    tiles.setAnalysis(signal, 1, settings);
+    showComplete(tiles, position, view, composer);
+    change.push_back(millisecondsSince(start));
+
+    start = Clock::now();
+    showComplete(tiles, position + 1920, view, composer);
+    scrollNew.push_back(millisecondsSince(start));
+
+    start = Clock::now();
+    showComplete(tiles, position, view, composer);
+    scrollCached.push_back(millisecondsSince(start));
+
+    GreyImage small(640, 480);
+    showComplete(tiles, position, small, composer);
+    start = Clock::now();
+    GreyImage large(1920, 1080);
+    showComplete(tiles, position, large, composer);
+    resize.push_back(millisecondsSince(start));
+  }
+  return {median(change), median(scrollNew), median(scrollCached), median(resize)};
+}
+
+void writeWave(const std::string& path, const std::vector<std::int16_t>& samples) {
+  std::ofstream out(path, std::ios::binary);
+  const auto le32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.put(static_cast<char>(v >> (8 * i)));
+  };
+  out.write("RIFF", 4);
+  le32(static_cast<std::uint32_t>(36 + 2 * kSamples));
+  out.write("WAVEfmt ", 8);
+  le32(16);
+  out.write("\x01\x00\x01\x00", 4);
+  le32(48000);
+  le32(96000);
+  out.write("\x02\x00\x10\x00" "data", 8);
+  le32(static_cast<std::uint32_t>(2 * kSamples));
+  out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(2 * kSamples));
+}
+
+class QuietDialogs : public Dialogs {
+ public:
+  void showMessage(const std::string&) override {}
+  void showError(const std::string&) override {}
+  std::string inputBox(const std::string&, const std::string&, const std::string& defaultText) override {
+    return defaultText;
+  }
+  std::optional<std::string> chooseFile() override { return std::nullopt; }
+};
+
+void measureLoad(const std::string& path) {
+  {
+    const std::vector<std::int16_t> samples = longSignal();
+    writeWave(path, samples);
+  }
+  const std::string cat = "cat '" + path + "' > /dev/null";
+  if (std::system(cat.c_str()) != 0) return;  // into the page cache, as both timings below find it
+  auto start = Clock::now();
+  if (std::system(cat.c_str()) != 0) return;
+  const double catMs = millisecondsSince(start);
+
+  SignalStore store;
+  QuietDialogs dialogs;
+  TiledSpectrogram tiles(defaultTileCacheBytes(), defaultBuildThreads());
+  ViewComposer composer;
+  Clock::time_point lastByte;
+  LoadContext context{dialogs, [&] {
+                        lastByte = Clock::now();
+                        makeFFT(store, AnalysisSettings{512, 1}, 1920, 1080);
+                      },
+                      [&] {
+                        tiles.setAnalysis(signalSpanOf(store), store.signalGeneration, analysisSettingsOf(store));
+                        showComplete(tiles, 0, store.viewImage, composer);
+                      }};
+  start = Clock::now();
+  openWaveFile(store, path, context);
+  const double total = millisecondsSince(start);
+  std::printf("load of the 6.2 h WAV (%.0f MB) from the page cache: %.0f ms (cat: %.0f ms); from its last byte to "
+              "the first complete 1920 x 1080 screen at 512: %.1f ms\n",
+              2.0 * kSamples / 1e6, total - std::chrono::duration<double, std::milli>(Clock::now() - lastByte).count(),
+              catMs, std::chrono::duration<double, std::milli>(Clock::now() - lastByte).count());
+  std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace spectrum::bench
+
+int main(int argc, char** argv) {
+  using namespace spectrum;
+  using namespace spectrum::bench;
+  if (argc == 3 && std::string(argv[1]) == "--load") {
+    measureLoad(argv[2]);
+    std::printf("peak RSS %.0f MB\n", peakMegabytes());
+    return 0;
+  }
+  const std::vector<std::int16_t> samples = longSignal();
+  std::printf("6.2 h signal, %d threads, cache bound %zu MiB, median of %d; milliseconds\n", defaultBuildThreads(),
+              defaultTileCacheBytes() >> 20, kRepetitions);
+  std::printf("%-16s %14s %14s %14s %14s\n", "N / shift", "setting change", "page to new", "page to cached",
+              "resize");
+  for (const std::int32_t n : {64, 512, 4096}) {
+    for (const std::int32_t d : {1, 64}) {
+      const Figures f = measure(samples, {n, d});
+      std::printf("%-16s %14.1f %14.1f %14.2f %14.2f\n", (std::to_string(n) + (d == 1 ? " / Размер" : " / Размер/64")).c_str(),
+                  f.settingChange, f.scrollNew, f.scrollCached, f.resize);
+    }
+  }
+  const double samplesMb = 2.0 * kSamples / (1024.0 * 1024.0);
+  const double bound = samplesMb + static_cast<double>(defaultTileCacheBytes() >> 20) + 150.0;
+  std::printf("peak RSS %.0f MB; samples %.0f MB + cache bound %zu MB + 150 MB = %.0f MB\n", peakMegabytes(), samplesMb,
+              defaultTileCacheBytes() >> 20, bound);
+  return 0;
+}
