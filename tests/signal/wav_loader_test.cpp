@@ -12,6 +12,7 @@
 
 #include "load_test_support.h"
 #include "signal/tag_text.h"
+#include "support/wave_bytes.h"
 
 namespace spectrum {
 namespace {
@@ -20,54 +21,11 @@ using testing_support::errorOf;
 using testing_support::expectSameStore;
 using testing_support::LoadHarness;
 using testing_support::TempDir;
-
-// The header fields as stored; tags are four bytes, zero bytes included.
-struct WaveFields {
-  std::string riff = "RIFF";
-  std::string wave = "WAVE";
-  std::string fmt = "fmt ";
-  std::uint16_t channels = 1;
-  std::uint32_t rate = 48000;
-  std::uint32_t byteRate = 96000;
-  std::uint16_t bits = 16;
-  std::string data = "data";
-  std::uint32_t dataSize = 0;
-};
-
-void put16(std::vector<std::uint8_t>& bytes, std::uint16_t value) {
-  bytes.push_back(static_cast<std::uint8_t>(value));
-  bytes.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void put32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-void putTag(std::vector<std::uint8_t>& bytes, const std::string& tag) {
-  bytes.insert(bytes.end(), tag.begin(), tag.begin() + 4);
-}
-
-std::vector<std::uint8_t> waveFile(const WaveFields& fields, const std::vector<std::uint8_t>& payload) {
-  std::vector<std::uint8_t> bytes;
-  putTag(bytes, fields.riff);
-  put32(bytes, static_cast<std::uint32_t>(36 + payload.size()));
-  putTag(bytes, fields.wave);
-  putTag(bytes, fields.fmt);
-  put32(bytes, 16);
-  put16(bytes, 1);
-  put16(bytes, fields.channels);
-  put32(bytes, fields.rate);
-  put32(bytes, fields.byteRate);
-  put16(bytes, 2);
-  put16(bytes, fields.bits);
-  putTag(bytes, fields.data);
-  put32(bytes, fields.dataSize);
-  bytes.insert(bytes.end(), payload.begin(), payload.end());
-  return bytes;
-}
+using testing_support::waveBytes;
+using testing_support::WaveFields;
 
 std::array<std::uint8_t, kWaveHeaderSize> headerBytes(const WaveFields& fields) {
-  const std::vector<std::uint8_t> bytes = waveFile(fields, {});
+  const std::vector<std::uint8_t> bytes = waveBytes(fields, {});
   std::array<std::uint8_t, kWaveHeaderSize> header{};
   std::copy(bytes.begin(), bytes.end(), header.begin());
   return header;
@@ -99,7 +57,7 @@ TEST(WavLoader, CanonicalOneSecondFileReportsAndLoadsEverySample) {
   payload[1] = 0x92;
   payload[95998] = 0xFF;
   payload[95999] = 0x7F;
-  const std::string file = dir.write("one second.wav", waveFile({.dataSize = 96000}, payload));
+  const std::string file = dir.write("one second.wav", waveBytes({.dataSize = 96000}, payload));
 
   LoadHarness h;
   openWaveFile(h.store, file, h.context);
@@ -164,11 +122,11 @@ TEST_P(WavRejected, ShowsTheReportAndKeepsThePreviousSignal) {
   const RejectedCase& c = GetParam();
   TempDir dir;
   LoadHarness h;
-  openWaveFile(h.store, dir.write("good.wav", waveFile({.dataSize = 8}, {1, 0, 2, 0, 3, 0, 4, 0})), h.context);
+  openWaveFile(h.store, dir.write("good.wav", waveBytes({.dataSize = 8}, {1, 0, 2, 0, 3, 0, 4, 0})), h.context);
   const SignalStore before = h.store;
   h.dialogs.log.clear();
 
-  openWaveFile(h.store, dir.write("bad.wav", waveFile(c.fields, std::vector<std::uint8_t>(c.payloadSize, 9))),
+  openWaveFile(h.store, dir.write("bad.wav", waveBytes(c.fields, std::vector<std::uint8_t>(c.payloadSize, 9))),
                h.context);
 
   EXPECT_EQ(h.dialogs.log, std::vector<std::string>{rejection(c.report)});
@@ -210,7 +168,7 @@ TEST_P(WavSamples, CountComesFromTheHeaderAndMissingBytesAreZero) {
   const SamplesCase& c = GetParam();
   TempDir dir;
   LoadHarness h;
-  openWaveFile(h.store, dir.write("x.wav", waveFile({.dataSize = c.dataSize}, c.payload)), h.context);
+  openWaveFile(h.store, dir.write("x.wav", waveBytes({.dataSize = c.dataSize}, c.payload)), h.context);
 
   ASSERT_EQ(h.dialogs.log.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(h.dialogs.log.begin() + 1, h.dialogs.log.end()), kLoaded);
@@ -237,7 +195,7 @@ class WavRate : public testing::TestWithParam<RateCase> {};
 TEST_P(WavRate, IsTakenOverUncheckedAsSigned) {
   TempDir dir;
   LoadHarness h;
-  openWaveFile(h.store, dir.write("x.wav", waveFile({.rate = GetParam().stored, .dataSize = 2}, {0, 0})), h.context);
+  openWaveFile(h.store, dir.write("x.wav", waveBytes({.rate = GetParam().stored, .dataSize = 2}, {0, 0})), h.context);
   ASSERT_FALSE(h.dialogs.log.empty());
   EXPECT_NE(h.dialogs.log[0].find("Дискретизация=" + std::to_string(GetParam().sampleRate) + "\r"),
             std::string::npos);
@@ -250,8 +208,8 @@ INSTANTIATE_TEST_SUITE_P(Table, WavRate,
 
 TEST(WavLoader, FailuresBeforeTheReportShowNothingAndKeepThePreviousSignal) {
   TempDir dir;
-  const std::string good = dir.write("good.wav", waveFile({.dataSize = 4}, {1, 0, 2, 0}));
-  std::vector<std::uint8_t> short43 = waveFile({.dataSize = 4}, {});
+  const std::string good = dir.write("good.wav", waveBytes({.dataSize = 4}, {1, 0, 2, 0}));
+  std::vector<std::uint8_t> short43 = waveBytes({.dataSize = 4}, {});
   short43.pop_back();
   const std::string shortFile = dir.write("short.wav", short43);
   std::filesystem::create_directory(dir.path("folder.wav"));
@@ -282,7 +240,7 @@ TEST(WavLoader, FailuresBeforeTheReportShowNothingAndKeepThePreviousSignal) {
 
 TEST(WavLoader, CyrillicPathWithSpacesLoads) {
   TempDir dir;
-  const std::string file = dir.write("мои записи/Запись голоса 1.wav", waveFile({.dataSize = 4}, {5, 0, 6, 0}));
+  const std::string file = dir.write("мои записи/Запись голоса 1.wav", waveBytes({.dataSize = 4}, {5, 0, 6, 0}));
   LoadHarness h;
   openWaveFile(h.store, file, h.context);
   EXPECT_EQ(h.store.samples, (std::vector<std::int16_t>{5, 6}));
@@ -290,7 +248,7 @@ TEST(WavLoader, CyrillicPathWithSpacesLoads) {
 
 TEST(WavLoader, SecondLoadSizesTheWorkBufferForTheOldTransformSize) {
   TempDir dir;
-  const std::string file = dir.write("x.wav", waveFile({.dataSize = 4}, {5, 0, 6, 0}));
+  const std::string file = dir.write("x.wav", waveBytes({.dataSize = 4}, {5, 0, 6, 0}));
   LoadHarness h;
   openWaveFile(h.store, file, h.context);
   h.dialogs.log.clear();
@@ -322,8 +280,8 @@ constexpr bool kSanitized = false;
 TEST(WavLoaderDeathTest, HugeClaimBeyondMemoryIsOutOfMemoryAndKeepsTheSignal) {
   if (kSanitized) GTEST_SKIP() << "the sanitizer's shadow memory cannot live under an address-space cap";
   TempDir dir;
-  const std::string good = dir.write("good.wav", waveFile({.dataSize = 4}, {1, 0, 2, 0}));
-  const std::string huge = dir.write("huge.wav", waveFile({.dataSize = 0x7FFFFFFFu}, {1, 0}));
+  const std::string good = dir.write("good.wav", waveBytes({.dataSize = 4}, {1, 0, 2, 0}));
+  const std::string huge = dir.write("huge.wav", waveBytes({.dataSize = 0x7FFFFFFFu}, {1, 0}));
   EXPECT_EXIT(loadHugeUnderCap(good, huge), testing::ExitedWithCode(0), "");
 }
 
