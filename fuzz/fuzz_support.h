@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "analysis/spectrogram_builder.h"
-#include "common/dialogs.h"
 #include "display/view_composer.h"
 #include "signal/load_context.h"
 #include "signal/signal_store.h"
+#include "support/scripted_dialogs.h"
 
 namespace spectrum::fuzz {
 
@@ -68,30 +68,12 @@ class MemoryFile {
   std::string path_;
 };
 
-// Plays the user: every box is recorded, the input box answers with a scripted text or, when
-// there is none, Cancel (the default).
-class ScriptedDialogs : public Dialogs {
- public:
-  std::vector<std::string> messages;
-  int inputBoxes = 0;
-  bool cancel = true;
-  std::string answer;
-
-  void showMessage(const std::string& text) override { messages.push_back(text); }
-  void showError(const std::string& message) override { messages.push_back(message); }
-  std::string inputBox(const std::string&, const std::string&, const std::string& defaultText) override {
-    ++inputBoxes;
-    return cancel ? defaultText : answer;
-  }
-  std::optional<std::string> chooseFile() override { return std::nullopt; }
-};
-
 // The window's two steps after a load, with the real builder and composer at a small view.
 inline const BuildRequest kLoadRequest{"64", 1, 24, 16};
 
 struct LoadFixture {
   SignalStore store;
-  ScriptedDialogs dialogs;
+  testing_support::ScriptedDialogs dialogs;
   bool built = false;
   LoadContext context{dialogs,
                       [this] {

@@ -31,22 +31,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider provider(data, size);
   LoadFixture fixture;
   fixture.store = previousSignal();
+  std::optional<std::string> typed;  // nothing: Cancel
   switch (provider.ConsumeIntegralInRange<int>(0, 2)) {
     case 0:
-      fixture.dialogs.cancel = true;
       break;
     case 1:
-      fixture.dialogs.cancel = false;
-      fixture.dialogs.answer = kAwkwardAnswers[provider.ConsumeIntegralInRange<std::size_t>(0, kAwkwardAnswers.size() - 1)];
+      typed = kAwkwardAnswers[provider.ConsumeIntegralInRange<std::size_t>(0, kAwkwardAnswers.size() - 1)];
       break;
     default:
-      fixture.dialogs.cancel = false;
-      fixture.dialogs.answer = provider.ConsumeRandomLengthString(40);
+      typed = provider.ConsumeRandomLengthString(40);
   }
+  fixture.dialogs.inputAnswers.push_back(typed);
   const std::vector<std::uint8_t> bytes = provider.ConsumeRemainingBytes<std::uint8_t>();
   file.assign(bytes.data(), bytes.size());
 
-  const std::string answer = fixture.dialogs.cancel ? std::string(kDefaultRate) : fixture.dialogs.answer;
+  const std::string answer = typed.value_or(kDefaultRate);
   std::optional<std::int32_t> rate;
   try {
     rate = StrToInt(answer);
@@ -60,8 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     error = failure.what();
   }
 
-  FUZZ_REQUIRE(fixture.dialogs.inputBoxes == 1);
-  FUZZ_REQUIRE(fixture.dialogs.messages.empty());
+  FUZZ_REQUIRE(fixture.dialogs.kinds() == std::vector<std::string>{"input"});
   if (!rate) {
     FUZZ_REQUIRE(messageIs(error, "'" + answer + "' is not a valid integer value"));
     FUZZ_REQUIRE(!fixture.built);

@@ -80,17 +80,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!header) {
     // Fewer than 44 bytes: nothing is shown and nothing changes.
     FUZZ_REQUIRE(error == "Stream read error");
-    FUZZ_REQUIRE(fixture.dialogs.messages.empty());
+    FUZZ_REQUIRE(fixture.dialogs.calls.empty());
     FUZZ_REQUIRE(sameStore(fixture.store, previousSignal()));
   } else if (!headerAccepted(*header)) {
     FUZZ_REQUIRE(error.empty());
-    FUZZ_REQUIRE(fixture.dialogs.messages ==
-                 std::vector<std::string>{report + "\r" + std::string(kWrongFormat)});
+    FUZZ_REQUIRE(fixture.dialogs.log() ==
+                 std::vector<std::string>{"message: " + report + "\r" + std::string(kWrongFormat)});
     FUZZ_REQUIRE(sameStore(fixture.store, previousSignal()));
   } else {
     FUZZ_REQUIRE(error.empty());
     FUZZ_REQUIRE(fixture.built);
-    FUZZ_REQUIRE(fixture.dialogs.messages == std::vector<std::string>{report});
+    FUZZ_REQUIRE(fixture.dialogs.log() == std::vector<std::string>{"message: " + report});
     requireLoaded(fixture.store, bytes.data() + kWaveHeaderSize, bytes.size() - kWaveHeaderSize,
                   header->dataSize / 2, header->samplesPerSecond);
   }

@@ -280,7 +280,7 @@ TEST_P(BadInputTest, GivesTheExactMessageAndLosesNothingLoaded) {
   TempDir dir;
   const std::string path = c.file(dir);
   User user;
-  if (c.answer) user.answers.push_back(*c.answer);
+  if (c.answer) user.inputAnswers.push_back(*c.answer);
   if (c.whileBoxOpen) user.whileBoxOpen = [&] { c.whileBoxOpen(path); };
   SignalStore store = previousSignal();
   LoadContext context{user, [&] { makeFFT(store, kLoadRequest, kTestPixelLimit); },

@@ -4,18 +4,16 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "common/app_error.h"
-#include "common/dialogs.h"
 #include "signal/load_context.h"
 #include "signal/signal_store.h"
+#include "support/scripted_dialogs.h"
 
 namespace spectrum::testing_support {
 
@@ -48,31 +46,6 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// Plays the user: answers input boxes from a script (nothing = Cancel, which gives the default)
-// and writes every box it is shown, and the two window steps after a load, into one log.
-class ScriptedDialogs : public Dialogs {
- public:
-  std::vector<std::string> log;
-  std::deque<std::optional<std::string>> answers;
-
-  void showMessage(const std::string& text) override { log.push_back("message: " + text); }
-  void showError(const std::string& message) override { log.push_back("error: " + message); }
-  std::string inputBox(const std::string& caption, const std::string& prompt,
-                       const std::string& defaultText) override {
-    log.push_back("input: " + caption + " | " + prompt + " | " + defaultText);
-    std::optional<std::string> answer;
-    if (!answers.empty()) {
-      answer = answers.front();
-      answers.pop_front();
-    }
-    return answer.value_or(defaultText);
-  }
-  std::optional<std::string> chooseFile() override {
-    log.push_back("choose file");
-    return std::nullopt;
-  }
-};
-
 // A store, the scripted user, and window steps that log what the loader left for them. The
 // makeFFT step stands in for a build so that a later failed load has a built analysis to keep.
 struct LoadHarness {
@@ -80,15 +53,15 @@ struct LoadHarness {
   ScriptedDialogs dialogs;
   LoadContext context{dialogs,
                       [this] {
-                        dialogs.log.push_back("makeFFT fftData=" + std::to_string(store.fftData.size()) +
-                                              " fftSize=" + std::to_string(store.fftSize) +
-                                              " shiftDivisor=" + std::to_string(store.shiftDivisor));
+                        dialogs.note("makeFFT fftData=" + std::to_string(store.fftData.size()) +
+                                     " fftSize=" + std::to_string(store.fftSize) +
+                                     " shiftDivisor=" + std::to_string(store.shiftDivisor));
                         store.fftSize = 512;
                         store.shiftDivisor = 2;
                         store.fftData.assign(1024, 0.5);
                         store.columnCount = store.sampleCount / 256 + 1;
                       },
-                      [this] { dialogs.log.push_back("showFFT"); }};
+                      [this] { dialogs.note("showFFT"); }};
 };
 
 inline void expectSameStore(const SignalStore& actual, const SignalStore& expected) {

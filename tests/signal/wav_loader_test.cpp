@@ -66,7 +66,7 @@ TEST(WavLoader, CanonicalOneSecondFileReportsAndLoadsEverySample) {
       "message: Маркер1=RIFF\rМаркер2=WAVE\rМаркер3=fmt \rМаркер4=data\rКаналов=1\rБит=16\r"
       "Дискретизация=48000\rПродолжительность (с)=1\rДлина (байт)=96000\r"};
   expected.insert(expected.end(), kLoaded.begin(), kLoaded.end());
-  EXPECT_EQ(h.dialogs.log, expected);
+  EXPECT_EQ(h.dialogs.log(), expected);
   EXPECT_EQ(h.store.sampleCount, 48000);
   EXPECT_EQ(h.store.sampleRate, 48000);
   ASSERT_EQ(h.store.samples.size(), 48000u);
@@ -124,12 +124,12 @@ TEST_P(WavRejected, ShowsTheReportAndKeepsThePreviousSignal) {
   LoadHarness h;
   openWaveFile(h.store, dir.write("good.wav", waveBytes({.dataSize = 8}, {1, 0, 2, 0, 3, 0, 4, 0})), h.context);
   const SignalStore before = h.store;
-  h.dialogs.log.clear();
+  h.dialogs.calls.clear();
 
   openWaveFile(h.store, dir.write("bad.wav", waveBytes(c.fields, std::vector<std::uint8_t>(c.payloadSize, 9))),
                h.context);
 
-  EXPECT_EQ(h.dialogs.log, std::vector<std::string>{rejection(c.report)});
+  EXPECT_EQ(h.dialogs.log(), std::vector<std::string>{rejection(c.report)});
   expectSameStore(h.store, before);
 }
 
@@ -170,8 +170,9 @@ TEST_P(WavSamples, CountComesFromTheHeaderAndMissingBytesAreZero) {
   LoadHarness h;
   openWaveFile(h.store, dir.write("x.wav", waveBytes({.dataSize = c.dataSize}, c.payload)), h.context);
 
-  ASSERT_EQ(h.dialogs.log.size(), 3u);
-  EXPECT_EQ(std::vector<std::string>(h.dialogs.log.begin() + 1, h.dialogs.log.end()), kLoaded);
+  ASSERT_EQ(h.dialogs.calls.size(), 3u);
+  const std::vector<std::string> log = h.dialogs.log();
+  EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.end()), kLoaded);
   EXPECT_EQ(h.store.samples, c.samples);
   EXPECT_EQ(h.store.sampleCount, static_cast<std::int32_t>(c.samples.size()));
 }
@@ -196,8 +197,8 @@ TEST_P(WavRate, IsTakenOverUncheckedAsSigned) {
   TempDir dir;
   LoadHarness h;
   openWaveFile(h.store, dir.write("x.wav", waveBytes({.rate = GetParam().stored, .dataSize = 2}, {0, 0})), h.context);
-  ASSERT_FALSE(h.dialogs.log.empty());
-  EXPECT_NE(h.dialogs.log[0].find("Дискретизация=" + std::to_string(GetParam().sampleRate) + "\r"),
+  ASSERT_FALSE(h.dialogs.calls.empty());
+  EXPECT_NE(h.dialogs.log()[0].find("Дискретизация=" + std::to_string(GetParam().sampleRate) + "\r"),
             std::string::npos);
   EXPECT_EQ(h.store.sampleRate, GetParam().sampleRate);
 }
@@ -229,11 +230,11 @@ TEST(WavLoader, FailuresBeforeTheReportShowNothingAndKeepThePreviousSignal) {
   LoadHarness h;
   openWaveFile(h.store, good, h.context);
   const SignalStore before = h.store;
-  h.dialogs.log.clear();
+  h.dialogs.calls.clear();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(errorOf([&] { openWaveFile(h.store, c.name, h.context); }), c.message);
-    EXPECT_TRUE(h.dialogs.log.empty());
+    EXPECT_TRUE(h.dialogs.calls.empty());
     expectSameStore(h.store, before);
   }
 }
@@ -251,9 +252,10 @@ TEST(WavLoader, SecondLoadSizesTheWorkBufferForTheOldTransformSize) {
   const std::string file = dir.write("x.wav", waveBytes({.dataSize = 4}, {5, 0, 6, 0}));
   LoadHarness h;
   openWaveFile(h.store, file, h.context);
-  h.dialogs.log.clear();
+  h.dialogs.calls.clear();
   openWaveFile(h.store, file, h.context);
-  EXPECT_EQ(std::vector<std::string>(h.dialogs.log.begin() + 1, h.dialogs.log.end()), kReloaded);
+  const std::vector<std::string> log = h.dialogs.log();
+  EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.end()), kReloaded);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
