@@ -1,8 +1,8 @@
 #pragma once
 
 // Shared pieces of the fuzz targets: a check that ends the run, an in-memory file that the
-// loaders open by name, a scripted user, and the signal every load must leave alone unless it
-// succeeds.
+// loaders open by name, the window's steps after a load, and the signal every load must leave
+// alone unless it succeeds.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -18,6 +18,7 @@
 #include "signal/load_context.h"
 #include "signal/signal_store.h"
 #include "support/scripted_dialogs.h"
+#include "support/store_differences.h"
 
 namespace spectrum::fuzz {
 
@@ -100,12 +101,6 @@ inline const SignalStore& previousSignal() {
     return s;
   }();
   return store;
-}
-
-inline bool sameStore(const SignalStore& a, const SignalStore& b) {
-  return a.samples == b.samples && a.sampleCount == b.sampleCount && a.sampleRate == b.sampleRate &&
-         a.fftData == b.fftData && a.fftSize == b.fftSize && a.shiftDivisor == b.shiftDivisor &&
-         a.columnCount == b.columnCount && a.spectrogram == b.spectrogram && a.viewImage == b.viewImage;
 }
 
 // After a successful load: the signal is the file's values (bytes beyond the end read as 0), the

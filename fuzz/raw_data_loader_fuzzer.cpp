@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!rate) {
     FUZZ_REQUIRE(messageIs(error, "'" + answer + "' is not a valid integer value"));
     FUZZ_REQUIRE(!fixture.built);
-    FUZZ_REQUIRE(sameStore(fixture.store, previousSignal()));
+    FUZZ_REQUIRE(testing_support::storeDifferences(fixture.store, previousSignal()).empty());
   } else {
     FUZZ_REQUIRE(error.empty());
     FUZZ_REQUIRE(fixture.built);

@@ -81,12 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Fewer than 44 bytes: nothing is shown and nothing changes.
     FUZZ_REQUIRE(error == "Stream read error");
     FUZZ_REQUIRE(fixture.dialogs.calls.empty());
-    FUZZ_REQUIRE(sameStore(fixture.store, previousSignal()));
+    FUZZ_REQUIRE(testing_support::storeDifferences(fixture.store, previousSignal()).empty());
   } else if (!headerAccepted(*header)) {
     FUZZ_REQUIRE(error.empty());
     FUZZ_REQUIRE(fixture.dialogs.log() ==
                  std::vector<std::string>{"message: " + report + "\r" + std::string(kWrongFormat)});
-    FUZZ_REQUIRE(sameStore(fixture.store, previousSignal()));
+    FUZZ_REQUIRE(testing_support::storeDifferences(fixture.store, previousSignal()).empty());
   } else {
     FUZZ_REQUIRE(error.empty());
     FUZZ_REQUIRE(fixture.built);

@@ -21,13 +21,14 @@
 #include "load_test_support.h"
 #include "signal/raw_data_loader.h"
 #include "signal/wav_loader.h"
+#include "support/store_differences.h"
 #include "support/wave_bytes.h"
 
 namespace spectrum {
 namespace {
 
 using testing_support::errorOf;
-using testing_support::expectSameStore;
+using testing_support::storeDifferences;
 using testing_support::TempDir;
 using testing_support::waveBytes;
 
@@ -301,7 +302,7 @@ TEST_P(BadInputTest, GivesTheExactMessageAndLosesNothingLoaded) {
   EXPECT_EQ(error, withPath(c.error, path));
   EXPECT_EQ(user.boxes, c.boxes);
   if (!c.loaded) {
-    expectSameStore(store, previousSignal());
+    EXPECT_EQ(storeDifferences(store, previousSignal()), "");
     return;
   }
   ASSERT_EQ(store.sampleCount, c.loaded->count);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -63,18 +61,6 @@ struct LoadHarness {
                       },
                       [this] { dialogs.note("showFFT"); }};
 };
-
-inline void expectSameStore(const SignalStore& actual, const SignalStore& expected) {
-  EXPECT_EQ(actual.samples, expected.samples);
-  EXPECT_EQ(actual.sampleCount, expected.sampleCount);
-  EXPECT_EQ(actual.sampleRate, expected.sampleRate);
-  EXPECT_EQ(actual.fftData, expected.fftData);
-  EXPECT_EQ(actual.fftSize, expected.fftSize);
-  EXPECT_EQ(actual.shiftDivisor, expected.shiftDivisor);
-  EXPECT_EQ(actual.columnCount, expected.columnCount);
-  EXPECT_TRUE(actual.spectrogram == expected.spectrogram);
-  EXPECT_TRUE(actual.viewImage == expected.viewImage);
-}
 
 // The message of the AppError that call throws, or "(no error)".
 template <typename Call>

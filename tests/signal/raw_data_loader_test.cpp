@@ -13,12 +13,13 @@
 
 #include "load_test_support.h"
 #include "signal/io_error_text.h"
+#include "support/store_differences.h"
 
 namespace spectrum {
 namespace {
 
 using testing_support::errorOf;
-using testing_support::expectSameStore;
+using testing_support::storeDifferences;
 using testing_support::LoadHarness;
 using testing_support::TempDir;
 
@@ -99,7 +100,7 @@ TEST_P(RawDataBadRate, FailsWithTheAnswerAsTypedAndKeepsThePreviousSignal) {
   EXPECT_EQ(errorOf([&] { openDataFile(h.store, file, h.context); }),
             "'" + answer + "' is not a valid integer value");
   EXPECT_EQ(h.dialogs.log(), std::vector<std::string>{kAsked});
-  expectSameStore(h.store, before);
+  EXPECT_EQ(storeDifferences(h.store, before), "");
 
   // The file was let go: it can be renamed and loaded at once.
   const std::string renamed = dir.path("renamed.dat");
@@ -132,7 +133,7 @@ TEST(RawDataLoader, OpenFailuresComeBeforeTheInputBoxAndKeepThePreviousSignal) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(errorOf([&] { openDataFile(h.store, c.name, h.context); }), c.message);
     EXPECT_TRUE(h.dialogs.calls.empty());
-    expectSameStore(h.store, before);
+    EXPECT_EQ(storeDifferences(h.store, before), "");
   }
 }
 
@@ -180,7 +181,7 @@ TEST(RawDataLoader, MoreValuesThanTheCountHoldsIsOutOfMemory) {
   const SignalStore before = h.store;
   h.dialogs.inputAnswers.push_back("8000");
   EXPECT_EQ(errorOf([&] { openDataFile(h.store, file, h.context); }), "Out of memory");
-  expectSameStore(h.store, before);
+  EXPECT_EQ(storeDifferences(h.store, before), "");
 }
 
 struct ErrnoCase {

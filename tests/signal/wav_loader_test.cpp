@@ -12,13 +12,14 @@
 
 #include "load_test_support.h"
 #include "signal/tag_text.h"
+#include "support/store_differences.h"
 #include "support/wave_bytes.h"
 
 namespace spectrum {
 namespace {
 
 using testing_support::errorOf;
-using testing_support::expectSameStore;
+using testing_support::storeDifferences;
 using testing_support::LoadHarness;
 using testing_support::TempDir;
 using testing_support::waveBytes;
@@ -130,7 +131,7 @@ TEST_P(WavRejected, ShowsTheReportAndKeepsThePreviousSignal) {
                h.context);
 
   EXPECT_EQ(h.dialogs.log(), std::vector<std::string>{rejection(c.report)});
-  expectSameStore(h.store, before);
+  EXPECT_EQ(storeDifferences(h.store, before), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -235,7 +236,7 @@ TEST(WavLoader, FailuresBeforeTheReportShowNothingAndKeepThePreviousSignal) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(errorOf([&] { openWaveFile(h.store, c.name, h.context); }), c.message);
     EXPECT_TRUE(h.dialogs.calls.empty());
-    expectSameStore(h.store, before);
+    EXPECT_EQ(storeDifferences(h.store, before), "");
   }
 }
 
@@ -273,9 +274,7 @@ constexpr bool kSanitized = false;
   const rlimit cap{1u << 30, 1u << 30};
   setrlimit(RLIMIT_AS, &cap);
   const std::string message = errorOf([&] { openWaveFile(h.store, huge, h.context); });
-  const bool kept = h.store.samples == before.samples && h.store.sampleCount == before.sampleCount &&
-                    h.store.fftSize == before.fftSize;
-  std::exit(message == "Out of memory" && kept ? 0 : 1);
+  std::exit(message == "Out of memory" && storeDifferences(h.store, before).empty() ? 0 : 1);
 }
 
 // A header may claim 2 GB in a tiny file; where memory cannot hold that, the load fails cleanly.
