@@ -21,6 +21,7 @@
 #include "load_test_support.h"
 #include "signal/raw_data_loader.h"
 #include "signal/wav_loader.h"
+#include "support/integer_texts.h"
 #include "support/store_differences.h"
 #include "support/wave_bytes.h"
 
@@ -209,26 +210,9 @@ std::vector<BadInput> badInputs() {
   // Rate answers at every corner of the integer conversion.
   cases.push_back(rateAnswer("Cancel", "48000", 48000));
   cases.back().answer = std::nullopt;
-  cases.push_back(rateAnswer("Empty", "", std::nullopt));
-  cases.push_back(rateAnswer("MinusAlone", "-", std::nullopt));
-  cases.push_back(rateAnswer("DollarAlone", "$", std::nullopt));
-  cases.push_back(rateAnswer("HexPrefixAlone", "0x", std::nullopt));
-  cases.push_back(rateAnswer("TwoSigns", "+-8000", std::nullopt));
-  cases.push_back(rateAnswer("TwoMinuses", "--8000", std::nullopt));
-  cases.push_back(rateAnswer("TrailingBlank", "44100 ", std::nullopt));
-  cases.push_back(rateAnswer("InnerBlank", "44 100", std::nullopt));
-  cases.push_back(rateAnswer("BlankAfterSign", "- 8000", std::nullopt));
-  cases.push_back(rateAnswer("Decimal2Pow31", "2147483648", std::nullopt));
-  cases.push_back(rateAnswer("HexOverflow", "$100000000", std::nullopt));
-  cases.push_back(rateAnswer("LongDigitString", std::string(40, '9'), std::nullopt));
-  cases.push_back(rateAnswer("LeadingBlankAndPlus", " +44100", 44100));
-  cases.push_back(rateAnswer("MinusDecimal2Pow31", "-2147483648", -2147483647 - 1));
-  cases.push_back(rateAnswer("HexAllOnes", "$FFFFFFFF", -1));
-  cases.push_back(rateAnswer("MinusHex2Pow31", "-$80000000", -2147483647 - 1));
-  cases.push_back(rateAnswer("HexLargest", "0x7FFFFFFF", 2147483647));
-  cases.push_back(rateAnswer("LongRunOfZeros", std::string(60, '0') + "1", 1));
-  cases.push_back(rateAnswer("Zero", "0", 0));
-  cases.push_back(rateAnswer("Negative", "-8000", -8000));
+  for (const testing_support::IntegerText& text : testing_support::integerTexts()) {
+    cases.push_back(rateAnswer(text.name, text.text, text.value));
+  }
   return cases;
 }
 
