@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,8 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LoadFixture fixture;
   fixture.store = previousSignal();
   std::string error;
+  std::optional<LoadOutcome> outcome;
   try {
-    openWaveFile(fixture.store, file.path(), fixture.context);
+    outcome = openWaveFile(fixture.store, file.path(), fixture.context);
   } catch (const AppError& failure) {
     error = failure.what();
   }
@@ -83,12 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(fixture.dialogs.calls.empty());
     FUZZ_REQUIRE(testing_support::storeDifferences(fixture.store, previousSignal()).empty());
   } else if (!headerAccepted(*header)) {
-    FUZZ_REQUIRE(error.empty());
+    FUZZ_REQUIRE(error.empty() && outcome == LoadOutcome::kRejected);
     FUZZ_REQUIRE(fixture.dialogs.log() ==
                  std::vector<std::string>{"message: " + report + "\r" + std::string(kWrongFormat)});
     FUZZ_REQUIRE(testing_support::storeDifferences(fixture.store, previousSignal()).empty());
   } else {
-    FUZZ_REQUIRE(error.empty());
+    FUZZ_REQUIRE(error.empty() && outcome == LoadOutcome::kLoaded);
     FUZZ_REQUIRE(fixture.built);
     FUZZ_REQUIRE(fixture.dialogs.log() == std::vector<std::string>{"message: " + report});
     requireLoaded(fixture.store, bytes.data() + kWaveHeaderSize, bytes.size() - kWaveHeaderSize,

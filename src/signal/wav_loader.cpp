@@ -141,9 +141,9 @@ bool headerAccepted(const WaveHeader& header) {
          header.channelCount == 1 && header.bitsPerSample == 16 && header.dataSize > 0;
 }
 
-void openWaveFile(SignalStore& store, const std::string& fileName, LoadContext& context) {
+LoadOutcome openWaveFile(SignalStore& store, const std::string& fileName, LoadContext& context) {
   std::optional<WaveSignal> signal = readWaveFile(fileName, context);
-  if (!signal) return;
+  if (!signal) return LoadOutcome::kRejected;
 
   // Sized first: the only step of the commit that could fail, so it fails before any other write.
   store.fftData.resize(2 * static_cast<std::size_t>(store.fftSize));
@@ -154,6 +154,7 @@ void openWaveFile(SignalStore& store, const std::string& fileName, LoadContext& 
   store.shiftDivisor = 0;
   context.makeFFT();
   context.showFFT();
+  return LoadOutcome::kLoaded;
 }
 
 }  // namespace spectrum

@@ -263,6 +263,17 @@ TEST_F(SpectrumRender, RejectedWavPrintsReportAndVerdictAndExits2) {
   EXPECT_EQ(names(), std::set<std::string>{"stereo.wav"});
 }
 
+// Asked for or not, the report of a rejected file is printed once, with the verdict.
+TEST_F(SpectrumRender, RejectedWavWithReportAskedForPrintsItOnce) {
+  write("stereo.wav", waveFile(std::vector<std::int16_t>(32000), 2));
+  const Outcome result = run({"--report", "stereo.wav", "out.png"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err,
+            "Маркер1=RIFF\nМаркер2=WAVE\nМаркер3=fmt \nМаркер4=data\nКаналов=2\nБит=16\nДискретизация=8000\n"
+            "Продолжительность (с)=2\nДлина (байт)=64000\n\nФайл не подходит по формату!\n");
+  EXPECT_EQ(names(), std::set<std::string>{"stereo.wav"});
+}
+
 TEST_F(SpectrumRender, ReportOfAnAcceptedWavOnlyWhenAsked) {
   write("mono.wav", waveFile(std::vector<std::int16_t>(16000)));
   const std::string report =

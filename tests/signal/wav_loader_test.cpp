@@ -61,7 +61,7 @@ TEST(WavLoader, CanonicalOneSecondFileReportsAndLoadsEverySample) {
   const std::string file = dir.write("one second.wav", waveBytes({.dataSize = 96000}, payload));
 
   LoadHarness h;
-  openWaveFile(h.store, file, h.context);
+  EXPECT_EQ(openWaveFile(h.store, file, h.context), LoadOutcome::kLoaded);
 
   std::vector<std::string> expected = {
       "message: Маркер1=RIFF\rМаркер2=WAVE\rМаркер3=fmt \rМаркер4=data\rКаналов=1\rБит=16\r"
@@ -127,8 +127,8 @@ TEST_P(WavRejected, ShowsTheReportAndKeepsThePreviousSignal) {
   const SignalStore before = h.store;
   h.dialogs.calls.clear();
 
-  openWaveFile(h.store, dir.write("bad.wav", waveBytes(c.fields, std::vector<std::uint8_t>(c.payloadSize, 9))),
-               h.context);
+  const std::string bad = dir.write("bad.wav", waveBytes(c.fields, std::vector<std::uint8_t>(c.payloadSize, 9)));
+  EXPECT_EQ(openWaveFile(h.store, bad, h.context), LoadOutcome::kRejected);
 
   EXPECT_EQ(h.dialogs.log(), std::vector<std::string>{rejection(c.report)});
   EXPECT_EQ(storeDifferences(h.store, before), "");
@@ -169,7 +169,8 @@ TEST_P(WavSamples, CountComesFromTheHeaderAndMissingBytesAreZero) {
   const SamplesCase& c = GetParam();
   TempDir dir;
   LoadHarness h;
-  openWaveFile(h.store, dir.write("x.wav", waveBytes({.dataSize = c.dataSize}, c.payload)), h.context);
+  EXPECT_EQ(openWaveFile(h.store, dir.write("x.wav", waveBytes({.dataSize = c.dataSize}, c.payload)), h.context),
+            LoadOutcome::kLoaded);
 
   ASSERT_EQ(h.dialogs.calls.size(), 3u);
   const std::vector<std::string> log = h.dialogs.log();
