@@ -1,8 +1,8 @@
 #pragma once
 
 // Shared pieces of the fuzz targets: a check that ends the run, an in-memory file that the
-// loaders open by name, a scripted user, and the signal every load must leave alone unless it
-// succeeds.
+// loaders open by name, the window's steps after a load, and the signal every load must leave
+// alone unless it succeeds.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -15,10 +15,11 @@
 
 #include "analysis/spectrogram_builder.h"
 #include "analysis/spectrogram_lanes.h"
-#include "common/dialogs.h"
 #include "display/view_composer.h"
 #include "signal/load_context.h"
 #include "signal/signal_store.h"
+#include "support/scripted_dialogs.h"
+#include "support/store_differences.h"
 
 namespace spectrum::fuzz {
 
@@ -69,30 +70,12 @@ class MemoryFile {
   std::string path_;
 };
 
-// Plays the user: every box is recorded, the input box answers with a scripted text or, when
-// there is none, Cancel (the default).
-class ScriptedDialogs : public Dialogs {
- public:
-  std::vector<std::string> messages;
-  int inputBoxes = 0;
-  bool cancel = true;
-  std::string answer;
-
-  void showMessage(const std::string& text) override { messages.push_back(text); }
-  void showError(const std::string& message) override { messages.push_back(message); }
-  std::string inputBox(const std::string&, const std::string&, const std::string& defaultText) override {
-    ++inputBoxes;
-    return cancel ? defaultText : answer;
-  }
-  std::optional<std::string> chooseFile() override { return std::nullopt; }
-};
-
 // The window's two steps after a load, with the real builder and composer at a small view.
 inline const BuildRequest kLoadRequest{"64", 1, 24, 16};
 
 struct LoadFixture {
   SignalStore store;
-  ScriptedDialogs dialogs;
+  testing_support::ScriptedDialogs dialogs;
   bool built = false;
   LoadContext context{dialogs,
                       [this] {
@@ -120,12 +103,6 @@ inline const SignalStore& previousSignal() {
     return s;
   }();
   return store;
-}
-
-inline bool sameStore(const SignalStore& a, const SignalStore& b) {
-  return a.samples == b.samples && a.sampleCount == b.sampleCount && a.sampleRate == b.sampleRate &&
-         a.fftData == b.fftData && a.fftSize == b.fftSize && a.shiftDivisor == b.shiftDivisor &&
-         a.columnCount == b.columnCount && a.signalGeneration == b.signalGeneration && a.viewImage == b.viewImage;
 }
 
 // After a successful load: the signal is the file's values (bytes beyond the end read as 0), the

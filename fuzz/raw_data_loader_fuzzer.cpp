@@ -1,10 +1,10 @@
 // The raw data loader on arbitrary files and typed rates, with the real builder behind it. The
-// first bytes choose the answer to the rate box (Cancel, a known awkward answer, or fuzzed text);
-// the rest is the file. A load whose rate is no integer must leave the previous signal as it was.
+// first bytes choose the answer to the rate box (Cancel, one of the integer corner cases the tests
+// share, or fuzzed text); the rest is the file. A load whose rate is no integer must leave the
+// previous signal as it was.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,14 +14,7 @@
 #include "common/str_to_int.h"
 #include "fuzz_support.h"
 #include "signal/raw_data_loader.h"
-
-namespace {
-
-constexpr std::array<const char*, 16> kAwkwardAnswers = {
-    "", "-", "+", "$", "0x", "x", "--1", "+-1", " 44100", "44100 ", "2147483648", "-2147483648",
-    "$FFFFFFFF", "$100000000", "-$80000000", "00000000000000000000000000000000000000048000"};
-
-}  // namespace
+#include "support/integer_texts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace spectrum;
@@ -31,22 +24,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider provider(data, size);
   LoadFixture fixture;
   fixture.store = previousSignal();
+  const auto& awkward = testing_support::integerTexts();
+  std::optional<std::string> typed;  // nothing: Cancel
   switch (provider.ConsumeIntegralInRange<int>(0, 2)) {
     case 0:
-      fixture.dialogs.cancel = true;
       break;
     case 1:
-      fixture.dialogs.cancel = false;
-      fixture.dialogs.answer = kAwkwardAnswers[provider.ConsumeIntegralInRange<std::size_t>(0, kAwkwardAnswers.size() - 1)];
+      typed = awkward[provider.ConsumeIntegralInRange<std::size_t>(0, awkward.size() - 1)].text;
       break;
     default:
-      fixture.dialogs.cancel = false;
-      fixture.dialogs.answer = provider.ConsumeRandomLengthString(40);
+      typed = provider.ConsumeRandomLengthString(40);
   }
+  fixture.dialogs.inputAnswers.push_back(typed);
   const std::vector<std::uint8_t> bytes = provider.ConsumeRemainingBytes<std::uint8_t>();
   file.assign(bytes.data(), bytes.size());
 
-  const std::string answer = fixture.dialogs.cancel ? std::string(kDefaultRate) : fixture.dialogs.answer;
+  const std::string answer = typed.value_or(kDefaultRate);
   std::optional<std::int32_t> rate;
   try {
     rate = StrToInt(answer);
@@ -60,12 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     error = failure.what();
   }
 
-  FUZZ_REQUIRE(fixture.dialogs.inputBoxes == 1);
-  FUZZ_REQUIRE(fixture.dialogs.messages.empty());
+  FUZZ_REQUIRE(fixture.dialogs.kinds() == std::vector<std::string>{"input"});
   if (!rate) {
     FUZZ_REQUIRE(messageIs(error, "'" + answer + "' is not a valid integer value"));
     FUZZ_REQUIRE(!fixture.built);
-    FUZZ_REQUIRE(sameStore(fixture.store, previousSignal()));
+    FUZZ_REQUIRE(testing_support::storeDifferences(fixture.store, previousSignal()).empty());
   } else {
     FUZZ_REQUIRE(error.empty());
     FUZZ_REQUIRE(fixture.built);

@@ -67,19 +67,19 @@ void buildAndCheck(SignalStore& store, const BuildRequest& request, std::uint64_
   FUZZ_REQUIRE(pending == (rebuilt || error == "Out of system resources"));
   if (!n) {
     FUZZ_REQUIRE(messageIs(error, "'" + request.fftSizeText + "' is not a valid integer value"));
-    FUZZ_REQUIRE(sameStore(store, before));
+    FUZZ_REQUIRE(testing_support::storeDifferences(store, before).empty());
     return;
   }
   if (!selectableSize(*n)) {
     FUZZ_REQUIRE(error == "Invalid FFT size");
-    FUZZ_REQUIRE(sameStore(store, before));
+    FUZZ_REQUIRE(testing_support::storeDifferences(store, before).empty());
     return;
   }
   const bool current = *n == before.fftSize && d == before.shiftDivisor && before.viewImage.width() == viewWidth &&
                        before.viewImage.height() == viewHeight;
   if (current) {
     FUZZ_REQUIRE(error.empty() && !rebuilt);
-    FUZZ_REQUIRE(sameStore(store, before));
+    FUZZ_REQUIRE(testing_support::storeDifferences(store, before).empty());
     return;
   }
 

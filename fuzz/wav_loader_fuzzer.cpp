@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,8 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LoadFixture fixture;
   fixture.store = previousSignal();
   std::string error;
+  std::optional<LoadOutcome> outcome;
   try {
-    openWaveFile(fixture.store, file.path(), fixture.context);
+    outcome = openWaveFile(fixture.store, file.path(), fixture.context);
   } catch (const AppError& failure) {
     error = failure.what();
   }
@@ -80,17 +82,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!header) {
     // Fewer than 44 bytes: nothing is shown and nothing changes.
     FUZZ_REQUIRE(error == "Stream read error");
-    FUZZ_REQUIRE(fixture.dialogs.messages.empty());
-    FUZZ_REQUIRE(sameStore(fixture.store, previousSignal()));
+    FUZZ_REQUIRE(fixture.dialogs.calls.empty());
+    FUZZ_REQUIRE(testing_support::storeDifferences(fixture.store, previousSignal()).empty());
   } else if (!headerAccepted(*header)) {
-    FUZZ_REQUIRE(error.empty());
-    FUZZ_REQUIRE(fixture.dialogs.messages ==
-                 std::vector<std::string>{report + "\r" + std::string(kWrongFormat)});
-    FUZZ_REQUIRE(sameStore(fixture.store, previousSignal()));
+    FUZZ_REQUIRE(error.empty() && outcome == LoadOutcome::kRejected);
+    FUZZ_REQUIRE(fixture.dialogs.log() ==
+                 std::vector<std::string>{"message: " + report + "\r" + std::string(kWrongFormat)});
+    FUZZ_REQUIRE(testing_support::storeDifferences(fixture.store, previousSignal()).empty());
   } else {
-    FUZZ_REQUIRE(error.empty());
+    FUZZ_REQUIRE(error.empty() && outcome == LoadOutcome::kLoaded);
     FUZZ_REQUIRE(fixture.built);
-    FUZZ_REQUIRE(fixture.dialogs.messages == std::vector<std::string>{report});
+    FUZZ_REQUIRE(fixture.dialogs.log() == std::vector<std::string>{"message: " + report});
     requireLoaded(fixture.store, bytes.data() + kWaveHeaderSize, bytes.size() - kWaveHeaderSize,
                   header->dataSize / 2, header->samplesPerSecond);
   }

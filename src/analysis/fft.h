@@ -6,11 +6,6 @@
 
 namespace spectrum {
 
-// The double nearest to 2*pi, shared by the transform and its twiddle tables so both see the same
-// stage angles. Dividing it by a block width (a power of two) is exact, so every stage angle is
-// the same double whatever the precision of the division.
-inline constexpr double kTwoPi = 6.283185307179586476925286766559;
-
 // In-place radix-2 decimation-in-time DFT of pointCount complex points: point p has its real part
 // at values[2p] and its imaginary part at values[2p + 1]; elements from 2 * pointCount on are
 // neither read nor written.

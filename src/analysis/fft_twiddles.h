@@ -7,8 +7,8 @@ namespace spectrum {
 
 // The twiddle factors complexFFT(..., inverse = true) uses for one N, and its bit-reversal order,
 // computed once so that a transform of many frames does not rerun the sine recurrence per frame.
-// The recurrence is run exactly as complexFFT runs it (same doubles, same order), so every factor
-// is bit-identical to the one the reference sees.
+// Both come from complexFFT's own walks (fft_walks.h), so every factor is bit-identical to the one
+// the reference sees.
 struct FftTwiddles {
   std::int32_t pointCount = 0;
   // Stage with half-width h (1, 2, 4, ..., N/2) keeps its factors k = 0 .. h-1 at [h - 1, 2h - 1).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "analysis/analysis_choices.h"
 #include "common/app_error.h"
 #include "common/str_to_int.h"
 
@@ -11,17 +12,11 @@ namespace spectrum {
 
 namespace {
 
-constexpr std::int32_t kSmallestFftSize = 64;
-constexpr std::int32_t kLargestFftSize = 4096;
-constexpr std::int32_t kLastShiftIndex = 6;
-
 bool isPowerOfTwo(std::int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
 
 // Only the sizes the window offers get through: anything else would mean a frame loop the rest of
 // the program was never meant to see (a hop of 0, a height of 0, or images beyond any use).
-bool isSelectableFftSize(std::int32_t n) {
-  return n >= kSmallestFftSize && n <= kLargestFftSize && isPowerOfTwo(n);
-}
+bool isSelectableFftSize(std::int32_t n) { return isChoosableFftSize(n); }
 
 bool isSelectableShiftDivisor(std::int32_t d) {
   return d >= 1 && d <= shiftDivisorForIndex(kLastShiftIndex) && isPowerOfTwo(d);

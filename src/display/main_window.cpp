@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <new>
 
+#include "analysis/analysis_choices.h"
 #include "analysis/spectrogram_builder.h"
 #include "analysis/spectrogram_lanes.h"
 #include "common/app_error.h"
@@ -125,7 +126,9 @@ void TForm1::buildControls() {
 
   ComboBox1 = new ItemComboBox(Panel3);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-  ComboBox1->addItems({"64", "128", "256", "512", "1024", "2048", "4096"});
+  QStringList sizeItems;
+  for (const std::int32_t size : kFftSizes) sizeItems.append(QString::number(size));
+  ComboBox1->addItems(sizeItems);
   ComboBox1->setItemIndex(3);
   ComboBox1->setGeometry(72, 8, 73, 21);
 
@@ -136,9 +139,9 @@ void TForm1::buildControls() {
 
   ComboBox2 = new ItemComboBox(Panel3);
   ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-  ComboBox2->addItems({QStringLiteral("Размер"), QStringLiteral("Размер/2"), QStringLiteral("Размер/4"),
-                       QStringLiteral("Размер/8"), QStringLiteral("Размер/16"), QStringLiteral("Размер/32"),
-                       QStringLiteral("Размер/64")});
+  QStringList shiftItems;
+  for (const char* item : kShiftItems) shiftItems.append(QString::fromUtf8(item));
+  ComboBox2->addItems(shiftItems);
   ComboBox2->setItemIndex(0);
   ComboBox2->setGeometry(192, 8, 81, 21);
 

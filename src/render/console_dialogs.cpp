@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "signal/wav_loader.h"
-
 namespace spectrum {
 
 ConsoleDialogs::ConsoleDialogs(std::FILE* out, std::string rateAnswer, bool showReport,
@@ -12,15 +10,17 @@ ConsoleDialogs::ConsoleDialogs(std::FILE* out, std::string rateAnswer, bool show
     : out_(out), rateAnswer_(std::move(rateAnswer)), showReport_(showReport), beforeOutput_(std::move(beforeOutput)) {}
 
 void ConsoleDialogs::showMessage(const std::string& text) {
-  // The WAV loader's only other message is the report of an accepted header; a rejection is the
-  // report, one more "\r" and the verdict.
-  const std::string rejection = "\r" + std::string(kWrongFormat);
-  if (text.size() >= rejection.size() && text.ends_with(rejection)) {
-    rejected_ = true;
+  if (showReport_) {
     print(text);
-  } else if (showReport_) {
-    print(text);
+  } else {
+    heldMessage_ = text;
   }
+}
+
+void ConsoleDialogs::printHeldMessage() {
+  if (!heldMessage_) return;
+  print(*heldMessage_);
+  heldMessage_.reset();
 }
 
 void ConsoleDialogs::showError(const std::string& message) { print(message); }

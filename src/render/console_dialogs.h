@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "common/dialogs.h"
@@ -12,8 +13,9 @@ namespace spectrum {
 // the rate question is answered with a text given beforehand, and nothing waits for a user.
 class ConsoleDialogs : public Dialogs {
  public:
-  // showReport: print the WAV header report of an accepted file too (a rejection is always
-  // printed). beforeOutput runs before anything is printed, to clear a progress line.
+  // showReport: print every message, the WAV header report included, as it comes; without it
+  // messages are held back, for the caller to print the one that matters (a rejection) with
+  // printHeldMessage. beforeOutput runs before anything is printed, to clear a progress line.
   ConsoleDialogs(std::FILE* out, std::string rateAnswer, bool showReport, std::function<void()> beforeOutput);
 
   void showMessage(const std::string& text) override;
@@ -22,8 +24,8 @@ class ConsoleDialogs : public Dialogs {
                        const std::string& defaultText) override;
   std::optional<std::string> chooseFile() override;
 
-  // Whether the WAV loader refused the file's header.
-  bool rejected() const { return rejected_; }
+  // Prints the last message held back, if any.
+  void printHeldMessage();
 
  private:
   void print(const std::string& text);
@@ -32,7 +34,7 @@ class ConsoleDialogs : public Dialogs {
   std::string rateAnswer_;
   bool showReport_;
   std::function<void()> beforeOutput_;
-  bool rejected_ = false;
+  std::optional<std::string> heldMessage_;
 };
 
 // A message as the terminal shows it: each "\r" line end becomes "\n", and the text ends in one.

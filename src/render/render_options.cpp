@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "analysis/analysis_choices.h"
 #include "common/app_error.h"
 #include "common/str_to_int.h"
 #include "render/name_suffix.h"
@@ -11,10 +12,6 @@
 namespace spectrum {
 
 namespace {
-
-constexpr std::int32_t kSmallestFft = 64;
-constexpr std::int32_t kLargestFft = 4096;
-constexpr std::int32_t kLastShift = 6;
 
 // Plain decimal digits, nothing else, within the 32-bit range.
 std::optional<std::int32_t> parseCount(std::string_view text) {
@@ -28,19 +25,29 @@ std::optional<std::int32_t> parseCount(std::string_view text) {
   return value;
 }
 
-bool isPowerOfTwo(std::int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
-
 std::optional<std::int32_t> parseFftSize(std::string_view text) {
   const auto n = parseCount(text);
-  if (!n || *n < kSmallestFft || *n > kLargestFft || !isPowerOfTwo(*n)) return std::nullopt;
+  if (!n || !isChoosableFftSize(*n)) return std::nullopt;
   return n;
 }
 
 std::optional<std::int32_t> parseShift(std::string_view text) {
   const auto k = parseCount(text);
-  if (!k || *k > kLastShift) return std::nullopt;
+  if (!k || *k > kLastShiftIndex) return std::nullopt;
   return k;
 }
+
+// "64, 128, ... or 4096"
+std::string fftSizeChoices() {
+  std::string text;
+  for (std::size_t i = 0; i < kFftSizes.size(); ++i) {
+    if (i > 0) text += i + 1 == kFftSizes.size() ? " or " : ", ";
+    text += std::to_string(kFftSizes[i]);
+  }
+  return text;
+}
+
+std::string lastShift() { return std::to_string(kLastShiftIndex); }
 
 // WxH or WxH+POS, W and H at least 1.
 std::optional<ViewRequest> parseView(std::string_view text) {
@@ -121,11 +128,11 @@ ParseResult parseRenderOptions(const std::vector<std::string>& arguments) {
     if (name == "--fft") {
       const auto n = parseFftSize(value);
       if (n) options.fftSize = *n;
-      else note("--fft must be 64, 128, 256, 512, 1024, 2048 or 4096, not '" + value + "'");
+      else note("--fft must be " + fftSizeChoices() + ", not '" + value + "'");
     } else if (name == "--shift") {
       const auto k = parseShift(value);
       if (k) options.shiftIndex = *k;
-      else note("--shift must be a whole number from 0 to 6, not '" + value + "'");
+      else note("--shift must be a whole number from 0 to " + lastShift() + ", not '" + value + "'");
     } else if (name == "--view") {
       const auto view = parseView(value);
       if (view) options.view = view;
@@ -157,26 +164,34 @@ bool usesRawLoader(const RenderOptions& options) {
 }
 
 std::string usageText() {
-  return "Usage: spectrum-render [options] INPUT OUTPUT\n"
-         "Writes the spectrogram of a recording as an image, pixel for pixel as the viewer builds it.\n"
-         "\n"
-         "  INPUT   a WAV file (canonical 44-byte header, one channel, 16 bits), or raw signed\n"
-         "          16-bit little-endian samples with --raw or a name ending in \".dat\"\n"
-         "  OUTPUT  a PNG file; a binary PGM file when the name ends in \".pgm\"; \"-\" writes PGM\n"
-         "          to standard output\n"
-         "\n"
-         "Options:\n"
-         "  --fft N           transform size: 64, 128, 256, 512, 1024, 2048 or 4096 (default 512)\n"
-         "  --shift K         frames start N / 2^K samples apart, K from 0 to 6 (default 0)\n"
-         "  --raw             read INPUT as raw samples whatever its name\n"
-         "  --rate HZ         sampling rate of raw samples (default 48000); decimal, or hexadecimal\n"
-         "                    after $ or 0x\n"
-         "  --view WxH[+POS]  write what the viewer shows in a W x H paint box scrolled to column\n"
-         "                    POS (default 0) instead of the whole spectrogram\n"
-         "  --report          print the WAV header report to standard error\n"
-         "  -h, --help        print this help and exit\n"
-         "\n"
-         "Exit status: 0 written, 1 error, 2 WAV file not in the accepted format, 64 usage error.\n";
+  std::string text =
+      "Usage: spectrum-render [options] INPUT OUTPUT\n"
+      "Writes the spectrogram of a recording as an image, pixel for pixel as the viewer builds it.\n"
+      "\n"
+      "  INPUT   a WAV file (canonical 44-byte header, one channel, 16 bits), or raw signed\n"
+      "          16-bit little-endian samples with --raw or a name ending in \".dat\"\n"
+      "  OUTPUT  a PNG file; a binary PGM file when the name ends in \".pgm\"; \"-\" writes PGM\n"
+      "          to standard output\n"
+      "\n"
+      "Options:\n"
+      "  --fft N           transform size: ";
+  text += fftSizeChoices();
+  text +=
+      " (default 512)\n"
+      "  --shift K         frames start N / 2^K samples apart, K from 0 to ";
+  text += lastShift();
+  text +=
+      " (default 0)\n"
+      "  --raw             read INPUT as raw samples whatever its name\n"
+      "  --rate HZ         sampling rate of raw samples (default 48000); decimal, or hexadecimal\n"
+      "                    after $ or 0x\n"
+      "  --view WxH[+POS]  write what the viewer shows in a W x H paint box scrolled to column\n"
+      "                    POS (default 0) instead of the whole spectrogram\n"
+      "  --report          print the WAV header report to standard error\n"
+      "  -h, --help        print this help and exit\n"
+      "\n"
+      "Exit status: 0 written, 1 error, 2 WAV file not in the accepted format, 64 usage error.\n";
+  return text;
 }
 
 }  // namespace spectrum

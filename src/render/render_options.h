@@ -26,8 +26,8 @@ struct ViewRequest {
 struct RenderOptions {
   std::string input;
   std::string output;                  // "-" is standard output
-  std::int32_t fftSize = 512;          // 64 .. 4096, a power of two
-  std::int32_t shiftIndex = 0;         // K: frames start N / 2^K samples apart
+  std::int32_t fftSize = 512;          // one of kFftSizes
+  std::int32_t shiftIndex = 0;         // K: frames start N / 2^K samples apart, 0 .. kLastShiftIndex
   std::string rateText = kDefaultRate; // answer to the raw loader's rate question, as typed
   bool raw = false;                    // --raw given
   bool report = false;

@@ -76,12 +76,17 @@ int runRender(const RenderOptions& options) {
                         [] {}, localeDecimalSeparator()};
 
     progress.phase("loading...");
+    LoadOutcome outcome = LoadOutcome::kLoaded;
     if (usesRawLoader(options)) {
       openDataFile(store, options.input, context);
     } else {
-      openWaveFile(store, options.input, context);
+      outcome = openWaveFile(store, options.input, context);
     }
-    if (dialogs.rejected()) return kExitRejected;
+    if (outcome == LoadOutcome::kRejected) {
+      // The report and the verdict, shown whether or not the report was asked for.
+      dialogs.printHeldMessage();
+      return kExitRejected;
+    }
 
     GreyImage whole;
     if (options.view) {

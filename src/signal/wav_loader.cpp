@@ -75,7 +75,7 @@ struct WaveSignal {
 
 // Opens the file, shows the report and reads the samples. Gives nothing when the header is
 // rejected or the user cancelled the read. The file is closed on return, before the store changes.
-std::optional<WaveSignal> readWaveFile(const std::string& fileName, LoadContext& context) {
+std::optional<WaveSignal> readWaveFile(const std::string& fileName, LoadContext& context, LoadOutcome& outcome) {
   std::optional<ReadOnlyFile> file;
   try {
     file.emplace(fileName);
@@ -96,11 +96,15 @@ std::optional<WaveSignal> readWaveFile(const std::string& fileName, LoadContext&
   const std::string report = headerReport(header, context.decimalSeparator);
   if (!headerAccepted(header)) {
     context.dialogs.showMessage(report + "\r" + std::string(kWrongFormat));
+    outcome = LoadOutcome::kRejected;
     return std::nullopt;
   }
   context.dialogs.showMessage(report);
   std::optional<std::vector<std::int16_t>> samples = readWaveSamples(*file, header.dataSize, context.dialogs);
-  if (!samples) return std::nullopt;
+  if (!samples) {
+    outcome = LoadOutcome::kCancelled;
+    return std::nullopt;
+  }
   return WaveSignal{header.samplesPerSecond, std::move(*samples)};
 }
 
@@ -141,10 +145,12 @@ bool headerAccepted(const WaveHeader& header) {
          header.channelCount == 1 && header.bitsPerSample == 16 && header.dataSize > 0;
 }
 
-void openWaveFile(SignalStore& store, const std::string& fileName, LoadContext& context) {
-  std::optional<WaveSignal> signal = readWaveFile(fileName, context);
-  if (!signal) return;
+LoadOutcome openWaveFile(SignalStore& store, const std::string& fileName, LoadContext& context) {
+  LoadOutcome outcome = LoadOutcome::kLoaded;
+  std::optional<WaveSignal> signal = readWaveFile(fileName, context, outcome);
+  if (!signal) return outcome;
   commitSignal(store, signal->rate, std::move(signal->samples), context);
+  return LoadOutcome::kLoaded;
 }
 
 }  // namespace spectrum

@@ -37,9 +37,16 @@ bool headerAccepted(const WaveHeader& header);
 // Appended to the report (after one more "\r") when the header is rejected.
 inline constexpr std::string_view kWrongFormat = "Файл не подходит по формату!";
 
+// How a WAV load that did not fail ended.
+enum class LoadOutcome {
+  kLoaded,    // the signal is in the store and context's steps have run
+  kRejected,  // the header is not in the accepted format; the user was shown why
+  kCancelled,  // the user cancelled the reading of the samples; nothing changed
+};
+
 // Loads a canonical mono 16-bit WAV file into the store, talking to the user through context.
 // A rejected header shows the report and the rejection and changes nothing; a failure throws
 // AppError with the user's message and leaves the store as it was.
-void openWaveFile(SignalStore& store, const std::string& fileName, LoadContext& context);
+LoadOutcome openWaveFile(SignalStore& store, const std::string& fileName, LoadContext& context);
 
 }  // namespace spectrum

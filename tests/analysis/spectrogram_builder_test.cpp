@@ -15,9 +15,12 @@
 #include "analysis/reference_spectrogram.h"
 #include "analysis/spectrogram_lanes.h"
 #include "common/app_error.h"
+#include "support/store_differences.h"
 
 namespace spectrum {
 namespace {
+
+using testing_support::storeDifferences;
 
 constexpr std::uint8_t kWhite = GreyImage::kWhite;
 
@@ -279,19 +282,6 @@ TEST(SpectrogramBuilderShift, NoSelectedItemAndNoLastBuildUsesOne) {
   EXPECT_EQ(store.columnCount, 4);
 }
 
-struct SnapshotOfStore {
-  std::int32_t fftSize, shiftDivisor, columnCount;
-  std::size_t fftDataSize;
-  GreyImage viewImage;
-  const std::uint8_t* viewPixels;
-  bool operator==(const SnapshotOfStore&) const = default;
-};
-
-SnapshotOfStore snapshot(SignalStore& store) {
-  return {store.fftSize, store.shiftDivisor, store.columnCount, store.fftData.size(), store.viewImage,
-          store.viewImage.row(0)};
-}
-
 struct RejectedText {
   const char* text;
   const char* message;
@@ -302,7 +292,8 @@ class SpectrogramBuilderRejects : public testing::TestWithParam<RejectedText> {}
 TEST_P(SpectrogramBuilderRejects, FftSizeTextBeforeChangingAnything) {
   SignalStore store = storeWith(alternating(2000, 300));
   ASSERT_TRUE(makeFFT(store, request("1024", 1)));
-  const SnapshotOfStore before = snapshot(store);
+  const SignalStore before = store;
+  const std::uint8_t* const pixels = store.viewImage.row(0);
   for (int attempt = 0; attempt < 2; ++attempt) {
     try {
       makeFFT(store, request(GetParam().text, 3, 50, 50));
@@ -310,7 +301,8 @@ TEST_P(SpectrogramBuilderRejects, FftSizeTextBeforeChangingAnything) {
     } catch (const AppError& error) {
       EXPECT_EQ(std::string(error.what()), GetParam().message);
     }
-    EXPECT_TRUE(snapshot(store) == before);
+    EXPECT_EQ(storeDifferences(store, before), "");
+    EXPECT_EQ(store.viewImage.row(0), pixels);
   }
 }
 

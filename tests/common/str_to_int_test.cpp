@@ -2,41 +2,38 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/app_error.h"
+#include "support/integer_texts.h"
 
 namespace spectrum {
 namespace {
 
-struct Accepted {
-  const char* text;
-  std::int32_t value;
-};
+using testing_support::IntegerText;
+using testing_support::integerTexts;
 
-class StrToIntAccepts : public testing::TestWithParam<Accepted> {};
+std::vector<IntegerText> textsThatAre(bool read) {
+  std::vector<IntegerText> result;
+  for (const IntegerText& text : integerTexts()) {
+    if (text.value.has_value() == read) result.push_back(text);
+  }
+  return result;
+}
+
+std::string nameOf(const testing::TestParamInfo<IntegerText>& info) { return info.param.name; }
+
+class StrToIntAccepts : public testing::TestWithParam<IntegerText> {};
 
 TEST_P(StrToIntAccepts, GivesTheValue) { EXPECT_EQ(StrToInt(GetParam().text), GetParam().value); }
 
-INSTANTIATE_TEST_SUITE_P(Table, StrToIntAccepts,
-                         testing::Values(Accepted{"48000", 48000}, Accepted{" 44100", 44100},
-                                         Accepted{"   44100", 44100}, Accepted{"+44100", 44100},
-                                         Accepted{"$AC44", 44100}, Accepted{"$ac44", 44100},
-                                         Accepted{"xAC44", 44100}, Accepted{"XAC44", 44100},
-                                         Accepted{"0xAC44", 44100}, Accepted{"0XAC44", 44100},
-                                         Accepted{"-8000", -8000}, Accepted{"0", 0}, Accepted{"-0", 0},
-                                         Accepted{"007", 7}, Accepted{"2147483647", 2147483647},
-                                         Accepted{"-2147483648", INT32_MIN}, Accepted{"$FFFFFFFF", -1},
-                                         Accepted{"$80000000", INT32_MIN}, Accepted{"-$1", -1},
-                                         Accepted{"-$80000000", INT32_MIN},
-                                         Accepted{"00000000000000000000012", 12},
-                                         Accepted{"$00000000FFFFFFFF", -1}));
+INSTANTIATE_TEST_SUITE_P(Table, StrToIntAccepts, testing::ValuesIn(textsThatAre(true)), nameOf);
 
-class StrToIntRejects : public testing::TestWithParam<const char*> {};
+class StrToIntRejects : public testing::TestWithParam<IntegerText> {};
 
 TEST_P(StrToIntRejects, WithTheTextAsTyped) {
-  const std::string text = GetParam();
+  const std::string text = GetParam().text;
   try {
     StrToInt(text);
     FAIL() << "accepted '" << text << "'";
@@ -45,11 +42,7 @@ TEST_P(StrToIntRejects, WithTheTextAsTyped) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StrToIntRejects,
-                         testing::Values("", " ", "44100 ", "44 100", "2147483648", "-2147483649",
-                                         "99999999999999999999999999", "$100000000", "-", "+", "$",
-                                         "0x", "x", "--1", "+-1", "-+1", "$-1", "1e3", "12a",
-                                         "\t1", "0x$1", "$$1", "48000\r", "٣"));
+INSTANTIATE_TEST_SUITE_P(Table, StrToIntRejects, testing::ValuesIn(textsThatAre(false)), nameOf);
 
 }  // namespace
 }  // namespace spectrum

@@ -2,50 +2,27 @@
 
 #include <QFile>
 
+#include "support/wave_bytes.h"
+
 namespace {
 
-void append16(QByteArray& bytes, std::uint16_t value) {
-  bytes.append(static_cast<char>(value & 0xFF));
-  bytes.append(static_cast<char>(value >> 8));
-}
-
-void append32(QByteArray& bytes, std::uint32_t value) {
-  append16(bytes, static_cast<std::uint16_t>(value & 0xFFFF));
-  append16(bytes, static_cast<std::uint16_t>(value >> 16));
-}
-
-QByteArray sampleBytes(const std::vector<std::int16_t>& samples) {
-  QByteArray bytes;
-  for (std::int16_t sample : samples) append16(bytes, static_cast<std::uint16_t>(sample));
-  return bytes;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeFile(const QString& path, const std::vector<std::uint8_t>& bytes) {
   QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write %s", qPrintable(path));
+  const auto size = static_cast<qint64>(bytes.size());
+  if (!file.open(QIODevice::WriteOnly) || file.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
+    qFatal("cannot write %s", qPrintable(path));
+  }
 }
 
 }  // namespace
 
 void writeWave(const QString& path, const std::vector<std::int16_t>& samples, std::int32_t sampleRate) {
-  const QByteArray data = sampleBytes(samples);
-  QByteArray bytes("RIFF");
-  append32(bytes, static_cast<std::uint32_t>(36 + data.size()));
-  bytes.append("WAVEfmt ");
-  append32(bytes, 16);
-  append16(bytes, 1);  // PCM
-  append16(bytes, 1);  // one channel
-  append32(bytes, static_cast<std::uint32_t>(sampleRate));
-  append32(bytes, static_cast<std::uint32_t>(sampleRate * 2));
-  append16(bytes, 2);
-  append16(bytes, 16);
-  bytes.append("data");
-  append32(bytes, static_cast<std::uint32_t>(data.size()));
-  bytes.append(data);
-  writeFile(path, bytes);
+  writeFile(path, spectrum::testing_support::waveOfSamples(samples, static_cast<std::uint32_t>(sampleRate)));
 }
 
-void writeRaw(const QString& path, const std::vector<std::int16_t>& samples) { writeFile(path, sampleBytes(samples)); }
+void writeRaw(const QString& path, const std::vector<std::int16_t>& samples) {
+  writeFile(path, spectrum::testing_support::sampleBytes(samples));
+}
 
 int uniformColumnLevel(int column) { return column % 32; }
 

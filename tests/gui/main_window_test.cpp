@@ -19,11 +19,12 @@
 #include "display/paint_box.h"
 #include "display/status_bar.h"
 #include "fixture_files.h"
-#include "scripted_dialogs.h"
 #include "signal/raw_data_loader.h"
 #include "signal/signal_store.h"
+#include "support/scripted_dialogs.h"
 
 using spectrum::TForm1;
+using spectrum::testing_support::ScriptedDialogs;
 
 namespace {
 
@@ -166,7 +167,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(form_->analysis().height(), store_->fftSize / 2);
     if (!errors.isEmpty()) QVERIFY(store_->viewImage == before);
     QStringList shown;
-    for (const std::string& error : dialogs_->errors()) shown.append(QString::fromStdString(error));
+    for (const std::string& error : dialogs_->texts("error")) shown.append(QString::fromStdString(error));
     QCOMPARE(shown, errors);
   }
 
@@ -182,7 +183,7 @@ class MainWindowTest : public QObject {
     form_->PaintBox2->repaint();
     QCoreApplication::processEvents();
 
-    QCOMPARE(dialogs_->errors(), std::vector<std::string>{"'' is not a valid integer value"});
+    QCOMPARE(dialogs_->texts("error"), std::vector<std::string>{"'' is not a valid integer value"});
   }
 
   void aScrollStepMovesOneColumn_data() {

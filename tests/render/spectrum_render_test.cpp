@@ -20,6 +20,7 @@
 #include "analysis/spectrogram_builder.h"
 #include "display/view_composer.h"
 #include "signal/signal_store.h"
+#include "support/wave_bytes.h"
 
 namespace spectrum {
 namespace {
@@ -40,31 +41,12 @@ std::vector<std::int16_t> testSignal() {
   return samples;
 }
 
-void putLe(std::string& bytes, std::uint32_t value, int size) {
-  for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
+std::string asString(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
-std::string rawBytes(const std::vector<std::int16_t>& samples) {
-  std::string bytes;
-  for (std::int16_t s : samples) putLe(bytes, static_cast<std::uint16_t>(s), 2);
-  return bytes;
-}
+std::string rawBytes(const std::vector<std::int16_t>& samples) { return asString(testing_support::sampleBytes(samples)); }
 
 std::string waveFile(const std::vector<std::int16_t>& samples, std::uint16_t channels = 1) {
-  const std::string data = rawBytes(samples);
-  std::string bytes = "RIFF";
-  putLe(bytes, static_cast<std::uint32_t>(36 + data.size()), 4);
-  bytes += "WAVEfmt ";
-  putLe(bytes, 16, 4);
-  putLe(bytes, 1, 2);
-  putLe(bytes, channels, 2);
-  putLe(bytes, 8000, 4);
-  putLe(bytes, 8000u * 2 * channels, 4);
-  putLe(bytes, 2u * channels, 2);
-  putLe(bytes, 16, 2);
-  bytes += "data";
-  putLe(bytes, static_cast<std::uint32_t>(data.size()), 4);
-  return bytes + data;
+  return asString(testing_support::waveOfSamples(samples, 8000, channels));
 }
 
 // The viewer's own build of the signal; viewWidth x viewHeight is the paint box.
@@ -283,6 +265,17 @@ INSTANTIATE_TEST_SUITE_P(SpectrumRender, ComposedView,
 TEST_F(SpectrumRender, RejectedWavPrintsReportAndVerdictAndExits2) {
   write("stereo.wav", waveFile(std::vector<std::int16_t>(32000), 2));
   const Outcome result = run({"stereo.wav", "out.png"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err,
+            "Маркер1=RIFF\nМаркер2=WAVE\nМаркер3=fmt \nМаркер4=data\nКаналов=2\nБит=16\nДискретизация=8000\n"
+            "Продолжительность (с)=2\nДлина (байт)=64000\n\nФайл не подходит по формату!\n");
+  EXPECT_EQ(names(), std::set<std::string>{"stereo.wav"});
+}
+
+// Asked for or not, the report of a rejected file is printed once, with the verdict.
+TEST_F(SpectrumRender, RejectedWavWithReportAskedForPrintsItOnce) {
+  write("stereo.wav", waveFile(std::vector<std::int16_t>(32000), 2));
+  const Outcome result = run({"--report", "stereo.wav", "out.png"});
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.err,
             "Маркер1=RIFF\nМаркер2=WAVE\nМаркер3=fmt \nМаркер4=data\nКаналов=2\nБит=16\nДискретизация=8000\n"

@@ -23,45 +23,19 @@
 #include "load_test_support.h"
 #include "signal/raw_data_loader.h"
 #include "signal/wav_loader.h"
+#include "support/integer_texts.h"
+#include "support/store_differences.h"
+#include "support/wave_bytes.h"
 
 namespace spectrum {
 namespace {
 
 using testing_support::errorOf;
-using testing_support::expectSameStore;
+using testing_support::storeDifferences;
 using testing_support::TempDir;
+using testing_support::waveBytes;
 
 using Bytes = std::vector<std::uint8_t>;
-
-// The canonical header with the fields a case varies; tags and the rest as a good file has them.
-struct Header {
-  std::uint32_t rate = 48000;
-  std::uint32_t byteRate = 96000;
-  std::uint32_t dataSize = 8;
-};
-
-Bytes wave(const Header& header, const Bytes& data) {
-  Bytes bytes;
-  const auto put = [&](std::uint32_t value, int size) {
-    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-  };
-  const auto tag = [&](const char* text) { bytes.insert(bytes.end(), text, text + 4); };
-  tag("RIFF");
-  put(static_cast<std::uint32_t>(36 + data.size()), 4);
-  tag("WAVE");
-  tag("fmt ");
-  put(16, 4);
-  put(1, 2);
-  put(1, 2);  // channels
-  put(header.rate, 4);
-  put(header.byteRate, 4);
-  put(2, 2);
-  put(16, 2);  // bits
-  tag("data");
-  put(header.dataSize, 4);
-  bytes.insert(bytes.end(), data.begin(), data.end());
-  return bytes;
-}
 
 const Bytes kFourSamples = {1, 0, 2, 0, 3, 0, 4, 0};
 
@@ -148,7 +122,7 @@ BadInput rateAnswer(std::string name, std::string answer, std::optional<std::int
 
 std::vector<BadInput> badInputs() {
   std::vector<BadInput> cases;
-  const Bytes good = wave({}, kFourSamples);
+  const Bytes good = waveBytes({}, kFourSamples);
   const std::string goodReport = report("48000", "0", "8");
 
   // Every truncation of the header: nothing is shown, nothing changes.
@@ -162,35 +136,36 @@ std::vector<BadInput> badInputs() {
   // Claimed data sizes in files of a few bytes. The 2 GB claim loads 2^30 - 1 samples, the first
   // one its low byte alone; the builder under this test's image limit then refuses the build.
   const Bytes oneByte = {5};
-  cases.push_back(wav("ClaimOfNothing", bytesFile("c.wav", wave({.dataSize = 0}, oneByte)), kNoError,
+  cases.push_back(wav("ClaimOfNothing", bytesFile("c.wav", waveBytes({.dataSize = 0}, oneByte)), kNoError,
                       {rejected(report("48000", "0", "0"))}));
-  cases.push_back(wav("ClaimOfOneByte", bytesFile("c.wav", wave({.dataSize = 1}, oneByte)), kNoError,
+  cases.push_back(wav("ClaimOfOneByte", bytesFile("c.wav", waveBytes({.dataSize = 1}, oneByte)), kNoError,
                       {report("48000", "0", "1")}, Loaded{0, 48000, {}}));
   // The spectrogram is computed on demand, so even the longest signal loads and shows.
-  cases.push_back(wav("ClaimOfTwoGigabytes", bytesFile("c.wav", wave({.dataSize = 0x7FFFFFFF}, oneByte)), kNoError, {report("48000", "22369,621", "2147483647")},
+  cases.push_back(wav("ClaimOfTwoGigabytes", bytesFile("c.wav", waveBytes({.dataSize = 0x7FFFFFFF}, oneByte)), kNoError,
+                      {report("48000", "22369,621", "2147483647")},
                       Loaded{(1 << 30) - 1, 48000, {5, 0}}));
-  cases.push_back(wav("ClaimOf2Pow31IsNegative", bytesFile("c.wav", wave({.dataSize = 0x80000000}, oneByte)), kNoError,
+  cases.push_back(wav("ClaimOf2Pow31IsNegative", bytesFile("c.wav", waveBytes({.dataSize = 0x80000000}, oneByte)), kNoError,
                       {rejected(report("48000", "-22369,621", "-2147483648"))}));
-  cases.push_back(wav("ClaimOf2Pow32Minus1IsMinusOne", bytesFile("c.wav", wave({.dataSize = 0xFFFFFFFF}, oneByte)),
+  cases.push_back(wav("ClaimOf2Pow32Minus1IsMinusOne", bytesFile("c.wav", waveBytes({.dataSize = 0xFFFFFFFF}, oneByte)),
                       kNoError, {rejected(report("48000", "0", "-1"))}));
 
   // Byte rates that would trap or overflow a careless division. None of them decides acceptance.
-  cases.push_back(wav("ByteRateZero", bytesFile("b.wav", wave({.byteRate = 0}, kFourSamples)), kNoError,
+  cases.push_back(wav("ByteRateZero", bytesFile("b.wav", waveBytes({.byteRate = 0}, kFourSamples)), kNoError,
                       {report("48000", "", "8")}, Loaded{4, 48000, {1, 2, 3, 4}}));
-  cases.push_back(wav("ByteRateMinusOne", bytesFile("b.wav", wave({.byteRate = 0xFFFFFFFF}, kFourSamples)), kNoError,
+  cases.push_back(wav("ByteRateMinusOne", bytesFile("b.wav", waveBytes({.byteRate = 0xFFFFFFFF}, kFourSamples)), kNoError,
                       {report("48000", "-8", "8")}, Loaded{4, 48000, {1, 2, 3, 4}}));
-  cases.push_back(wav("ByteRateMinus2Pow31", bytesFile("b.wav", wave({.byteRate = 0x80000000}, kFourSamples)),
+  cases.push_back(wav("ByteRateMinus2Pow31", bytesFile("b.wav", waveBytes({.byteRate = 0x80000000}, kFourSamples)),
                       kNoError, {report("48000", "0", "8")}, Loaded{4, 48000, {1, 2, 3, 4}}));
   cases.push_back(wav("MostNegativeClaimByMinusOne",
-                      bytesFile("b.wav", wave({.byteRate = 0xFFFFFFFF, .dataSize = 0x80000000}, kFourSamples)),
+                      bytesFile("b.wav", waveBytes({.byteRate = 0xFFFFFFFF, .dataSize = 0x80000000}, kFourSamples)),
                       kNoError, {rejected(report("48000", "2147483648", "-2147483648"))}));
 
   // Rates are taken over as stored, 0 and negative ones too.
-  cases.push_back(wav("HeaderRateZero", bytesFile("r.wav", wave({.rate = 0}, kFourSamples)), kNoError,
+  cases.push_back(wav("HeaderRateZero", bytesFile("r.wav", waveBytes({.rate = 0}, kFourSamples)), kNoError,
                       {report("0", "0", "8")}, Loaded{4, 0, {1, 2, 3, 4}}));
-  cases.push_back(wav("HeaderRateMinusOne", bytesFile("r.wav", wave({.rate = 0xFFFFFFFF}, kFourSamples)), kNoError,
+  cases.push_back(wav("HeaderRateMinusOne", bytesFile("r.wav", waveBytes({.rate = 0xFFFFFFFF}, kFourSamples)), kNoError,
                       {report("-1", "0", "8")}, Loaded{4, -1, {1, 2, 3, 4}}));
-  cases.push_back(wav("HeaderRate2Pow31IsNegative", bytesFile("r.wav", wave({.rate = 0x80000000}, kFourSamples)), kNoError,
+  cases.push_back(wav("HeaderRate2Pow31IsNegative", bytesFile("r.wav", waveBytes({.rate = 0x80000000}, kFourSamples)), kNoError,
                       {report("-2147483648", "0", "8")}, Loaded{4, -2147483647 - 1, {1, 2, 3, 4}}));
 
   // Things that are not files of data. Only regular files are read: a FIFO or a device counts as
@@ -238,26 +213,9 @@ std::vector<BadInput> badInputs() {
   // Rate answers at every corner of the integer conversion.
   cases.push_back(rateAnswer("Cancel", "48000", 48000));
   cases.back().answer = std::nullopt;
-  cases.push_back(rateAnswer("Empty", "", std::nullopt));
-  cases.push_back(rateAnswer("MinusAlone", "-", std::nullopt));
-  cases.push_back(rateAnswer("DollarAlone", "$", std::nullopt));
-  cases.push_back(rateAnswer("HexPrefixAlone", "0x", std::nullopt));
-  cases.push_back(rateAnswer("TwoSigns", "+-8000", std::nullopt));
-  cases.push_back(rateAnswer("TwoMinuses", "--8000", std::nullopt));
-  cases.push_back(rateAnswer("TrailingBlank", "44100 ", std::nullopt));
-  cases.push_back(rateAnswer("InnerBlank", "44 100", std::nullopt));
-  cases.push_back(rateAnswer("BlankAfterSign", "- 8000", std::nullopt));
-  cases.push_back(rateAnswer("Decimal2Pow31", "2147483648", std::nullopt));
-  cases.push_back(rateAnswer("HexOverflow", "$100000000", std::nullopt));
-  cases.push_back(rateAnswer("LongDigitString", std::string(40, '9'), std::nullopt));
-  cases.push_back(rateAnswer("LeadingBlankAndPlus", " +44100", 44100));
-  cases.push_back(rateAnswer("MinusDecimal2Pow31", "-2147483648", -2147483647 - 1));
-  cases.push_back(rateAnswer("HexAllOnes", "$FFFFFFFF", -1));
-  cases.push_back(rateAnswer("MinusHex2Pow31", "-$80000000", -2147483647 - 1));
-  cases.push_back(rateAnswer("HexLargest", "0x7FFFFFFF", 2147483647));
-  cases.push_back(rateAnswer("LongRunOfZeros", std::string(60, '0') + "1", 1));
-  cases.push_back(rateAnswer("Zero", "0", 0));
-  cases.push_back(rateAnswer("Negative", "-8000", -8000));
+  for (const testing_support::IntegerText& text : testing_support::integerTexts()) {
+    cases.push_back(rateAnswer(text.name, text.text, text.value));
+  }
   return cases;
 }
 
@@ -317,7 +275,7 @@ TEST_P(BadInputTest, GivesTheExactMessageAndLosesNothingLoaded) {
   TempDir dir;
   const std::string path = c.file(dir);
   User user;
-  if (c.answer) user.answers.push_back(*c.answer);
+  if (c.answer) user.inputAnswers.push_back(*c.answer);
   if (c.whileBoxOpen) user.whileBoxOpen = [&] { c.whileBoxOpen(path); };
   SignalStore store = previousSignal();
   LoadContext context{user, [&] { makeFFT(store, kLoadRequest, kTestPixelLimit); },
@@ -338,7 +296,7 @@ TEST_P(BadInputTest, GivesTheExactMessageAndLosesNothingLoaded) {
   EXPECT_EQ(error, withPath(c.error, path));
   EXPECT_EQ(user.boxes, c.boxes);
   if (!c.loaded) {
-    expectSameStore(store, previousSignal());
+    EXPECT_EQ(storeDifferences(store, previousSignal()), "");
     return;
   }
   ASSERT_EQ(store.sampleCount, c.loaded->count);

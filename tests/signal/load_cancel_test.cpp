@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "load_test_support.h"
+#include "support/store_differences.h"
 #include "signal/raw_data_loader.h"
 #include "signal/sample_reading.h"
 #include "signal/wav_loader.h"
@@ -14,8 +15,8 @@
 namespace spectrum {
 namespace {
 
-using testing_support::expectSameStore;
 using testing_support::LoadHarness;
+using testing_support::storeDifferences;
 using testing_support::TempDir;
 
 // A canonical mono 16-bit WAV file of count samples, value i at index i.
@@ -45,24 +46,24 @@ TEST_P(CancelledRead, LeavesTheLoadedSignalAndShowsNothingMore) {
   const bool raw = GetParam();
   TempDir dir;
   LoadHarness h;
-  h.dialogs.answers.push_back("8000");
+  h.dialogs.inputAnswers.push_back("8000");
   openDataFile(h.store, dir.write("previous.dat", {7, 0, 8, 0, 9, 0}), h.context);
   const SignalStore before = h.store;
-  h.dialogs.log.clear();
+  h.dialogs.calls.clear();
 
   // Large enough for several pieces: the cancel comes after the first.
   const std::string path = dir.write(raw ? "big.dat" : "big.wav", waveOf(20'000'000));
-  h.dialogs.cancelAtByte = 1;
-  h.dialogs.answers.push_back("44100");
+  h.dialogs.cancelAt = 1;
+  h.dialogs.inputAnswers.push_back("44100");
   if (raw) {
     openDataFile(h.store, path, h.context);
   } else {
-    openWaveFile(h.store, path, h.context);
+    EXPECT_EQ(openWaveFile(h.store, path, h.context), LoadOutcome::kCancelled);
   }
 
-  ASSERT_FALSE(h.dialogs.log.empty());
-  EXPECT_EQ(h.dialogs.log.back(), "task: Чтение файла");  // nothing after the cancelled read
-  expectSameStore(h.store, before);
+  // The rate question or the header report, and nothing after the cancelled read.
+  EXPECT_EQ(h.dialogs.kinds(), std::vector<std::string>{raw ? "input" : "message"});
+  EXPECT_EQ(storeDifferences(h.store, before), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLoaders, CancelledRead, testing::Values(false, true),

@@ -1,21 +1,17 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "common/app_error.h"
-#include "common/dialogs.h"
 #include "signal/load_context.h"
 #include "signal/signal_store.h"
+#include "support/scripted_dialogs.h"
 
 namespace spectrum::testing_support {
 
@@ -48,45 +44,6 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// Plays the user: answers input boxes from a script (nothing = Cancel, which gives the default)
-// and writes every box it is shown, and the two window steps after a load, into one log.
-class ScriptedDialogs : public Dialogs {
- public:
-  std::vector<std::string> log;
-  std::deque<std::optional<std::string>> answers;
-
-  void showMessage(const std::string& text) override { log.push_back("message: " + text); }
-  void showError(const std::string& message) override { log.push_back("error: " + message); }
-  std::string inputBox(const std::string& caption, const std::string& prompt,
-                       const std::string& defaultText) override {
-    log.push_back("input: " + caption + " | " + prompt + " | " + defaultText);
-    std::optional<std::string> answer;
-    if (!answers.empty()) {
-      answer = answers.front();
-      answers.pop_front();
-    }
-    return answer.value_or(defaultText);
-  }
-  std::optional<std::string> chooseFile() override {
-    log.push_back("choose file");
-    return std::nullopt;
-  }
-  // Reads run to their end, or the user presses Cancel once a read has reached cancelAtByte.
-  std::optional<std::int64_t> cancelAtByte;
-  bool runTask(const std::string& caption, const std::function<void(TaskProgress&)>& task) override {
-    log.push_back("task: " + caption);
-    struct Progress : TaskProgress {
-      std::optional<std::int64_t> cancelAt;
-      std::int64_t done = 0;
-      void report(std::int64_t bytes, std::int64_t) override { done = bytes; }
-      bool stopRequested() const override { return cancelAt && done >= *cancelAt; }
-    } progress;
-    progress.cancelAt = cancelAtByte;
-    task(progress);
-    return !progress.stopRequested();
-  }
-};
-
 // A store, the scripted user, and window steps that log what the loader left for them. The
 // makeFFT step stands in for a build so that a later failed load has a built analysis to keep.
 struct LoadHarness {
@@ -94,28 +51,16 @@ struct LoadHarness {
   ScriptedDialogs dialogs;
   LoadContext context{dialogs,
                       [this] {
-                        dialogs.log.push_back("makeFFT fftData=" + std::to_string(store.fftData.size()) +
-                                              " fftSize=" + std::to_string(store.fftSize) +
-                                              " shiftDivisor=" + std::to_string(store.shiftDivisor));
+                        dialogs.note("makeFFT fftData=" + std::to_string(store.fftData.size()) +
+                                     " fftSize=" + std::to_string(store.fftSize) +
+                                     " shiftDivisor=" + std::to_string(store.shiftDivisor));
                         store.fftSize = 512;
                         store.shiftDivisor = 2;
                         store.fftData.assign(1024, 0.5);
                         store.columnCount = store.sampleCount / 256 + 1;
                       },
-                      [this] { dialogs.log.push_back("showFFT"); }};
+                      [this] { dialogs.note("showFFT"); }};
 };
-
-inline void expectSameStore(const SignalStore& actual, const SignalStore& expected) {
-  EXPECT_EQ(actual.samples, expected.samples);
-  EXPECT_EQ(actual.sampleCount, expected.sampleCount);
-  EXPECT_EQ(actual.sampleRate, expected.sampleRate);
-  EXPECT_EQ(actual.fftData, expected.fftData);
-  EXPECT_EQ(actual.fftSize, expected.fftSize);
-  EXPECT_EQ(actual.shiftDivisor, expected.shiftDivisor);
-  EXPECT_EQ(actual.columnCount, expected.columnCount);
-  EXPECT_EQ(actual.signalGeneration, expected.signalGeneration);
-  EXPECT_TRUE(actual.viewImage == expected.viewImage);
-}
 
 // The message of the AppError that call throws, or "(no error)".
 template <typename Call>

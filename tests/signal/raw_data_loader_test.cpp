@@ -13,12 +13,13 @@
 
 #include "load_test_support.h"
 #include "signal/io_error_text.h"
+#include "support/store_differences.h"
 
 namespace spectrum {
 namespace {
 
 using testing_support::errorOf;
-using testing_support::expectSameStore;
+using testing_support::storeDifferences;
 using testing_support::LoadHarness;
 using testing_support::TempDir;
 
@@ -31,9 +32,9 @@ std::vector<std::string> loadedLog(std::size_t oldFftDataSize) {
 // A harness that already holds a loaded and built signal, the one a failed load must keep.
 struct LoadedHarness : LoadHarness {
   explicit LoadedHarness(const TempDir& dir) {
-    dialogs.answers.push_back("8000");
+    dialogs.inputAnswers.push_back("8000");
     openDataFile(store, dir.write("previous.dat", {7, 0, 8, 0, 9, 0}), context);
-    dialogs.log.clear();
+    dialogs.calls.clear();
   }
 };
 
@@ -48,10 +49,10 @@ class RawDataValues : public testing::TestWithParam<ValuesCase> {};
 TEST_P(RawDataValues, AreSigned16BitLittleEndianInFileOrder) {
   TempDir dir;
   LoadedHarness h(dir);
-  h.dialogs.answers.push_back("44100");
+  h.dialogs.inputAnswers.push_back("44100");
   openDataFile(h.store, dir.write("x.dat", GetParam().bytes), h.context);
 
-  EXPECT_EQ(h.dialogs.log, loadedLog(1024));
+  EXPECT_EQ(h.dialogs.log(), loadedLog(1024));
   EXPECT_EQ(h.store.samples, GetParam().values);
   EXPECT_EQ(h.store.sampleCount, static_cast<std::int32_t>(GetParam().values.size()));
   EXPECT_EQ(h.store.sampleRate, 44100);
@@ -74,9 +75,9 @@ class RawDataRate : public testing::TestWithParam<RateCase> {};
 TEST_P(RawDataRate, AnyIntegerIsTaken) {
   TempDir dir;
   LoadHarness h;
-  h.dialogs.answers.push_back(GetParam().answer);
+  h.dialogs.inputAnswers.push_back(GetParam().answer);
   openDataFile(h.store, dir.write("x.dat", {1, 0}), h.context);
-  EXPECT_EQ(h.dialogs.log, loadedLog(0));
+  EXPECT_EQ(h.dialogs.log(), loadedLog(0));
   EXPECT_EQ(h.store.sampleRate, GetParam().rate);
 }
 
@@ -94,17 +95,17 @@ TEST_P(RawDataBadRate, FailsWithTheAnswerAsTypedAndKeepsThePreviousSignal) {
   const SignalStore before = h.store;
   const std::string file = dir.write("x.dat", {1, 0, 2, 0});
   const std::string answer = GetParam();
-  h.dialogs.answers.push_back(answer);
+  h.dialogs.inputAnswers.push_back(answer);
 
   EXPECT_EQ(errorOf([&] { openDataFile(h.store, file, h.context); }),
             "'" + answer + "' is not a valid integer value");
-  EXPECT_EQ(h.dialogs.log, std::vector<std::string>{kAsked});
-  expectSameStore(h.store, before);
+  EXPECT_EQ(h.dialogs.log(), std::vector<std::string>{kAsked});
+  EXPECT_EQ(storeDifferences(h.store, before), "");
 
   // The file was let go: it can be renamed and loaded at once.
   const std::string renamed = dir.path("renamed.dat");
   std::filesystem::rename(file, renamed);
-  h.dialogs.answers.push_back("22050");
+  h.dialogs.inputAnswers.push_back("22050");
   openDataFile(h.store, renamed, h.context);
   EXPECT_EQ(h.store.samples, (std::vector<std::int16_t>{1, 2}));
   EXPECT_EQ(h.store.sampleRate, 22050);
@@ -131,8 +132,8 @@ TEST(RawDataLoader, OpenFailuresComeBeforeTheInputBoxAndKeepThePreviousSignal) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(errorOf([&] { openDataFile(h.store, c.name, h.context); }), c.message);
-    EXPECT_TRUE(h.dialogs.log.empty());
-    expectSameStore(h.store, before);
+    EXPECT_TRUE(h.dialogs.calls.empty());
+    EXPECT_EQ(storeDifferences(h.store, before), "");
   }
 }
 
@@ -164,7 +165,7 @@ TEST(RawDataLoader, FifoAndDeviceLoadNoValuesWithoutWaiting) {
     LoadedHarness h(dir);
     openDataFile(h.store, name, h.context);
     EXPECT_EQ(h.store.sampleCount, 0);
-    EXPECT_EQ(h.dialogs.log, loadedLog(1024));
+    EXPECT_EQ(h.dialogs.log(), loadedLog(1024));
   }
 }
 
@@ -178,9 +179,9 @@ TEST(RawDataLoader, MoreValuesThanTheCountHoldsIsOutOfMemory) {
   if (error) GTEST_SKIP() << "no sparse 4 GB file here: " << error.message();
   LoadedHarness h(dir);
   const SignalStore before = h.store;
-  h.dialogs.answers.push_back("8000");
+  h.dialogs.inputAnswers.push_back("8000");
   EXPECT_EQ(errorOf([&] { openDataFile(h.store, file, h.context); }), "Out of memory");
-  expectSameStore(h.store, before);
+  EXPECT_EQ(storeDifferences(h.store, before), "");
 }
 
 struct ErrnoCase {

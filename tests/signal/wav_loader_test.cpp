@@ -12,62 +12,21 @@
 
 #include "load_test_support.h"
 #include "signal/tag_text.h"
+#include "support/store_differences.h"
+#include "support/wave_bytes.h"
 
 namespace spectrum {
 namespace {
 
 using testing_support::errorOf;
-using testing_support::expectSameStore;
+using testing_support::storeDifferences;
 using testing_support::LoadHarness;
 using testing_support::TempDir;
-
-// The header fields as stored; tags are four bytes, zero bytes included.
-struct WaveFields {
-  std::string riff = "RIFF";
-  std::string wave = "WAVE";
-  std::string fmt = "fmt ";
-  std::uint16_t channels = 1;
-  std::uint32_t rate = 48000;
-  std::uint32_t byteRate = 96000;
-  std::uint16_t bits = 16;
-  std::string data = "data";
-  std::uint32_t dataSize = 0;
-};
-
-void put16(std::vector<std::uint8_t>& bytes, std::uint16_t value) {
-  bytes.push_back(static_cast<std::uint8_t>(value));
-  bytes.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void put32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-void putTag(std::vector<std::uint8_t>& bytes, const std::string& tag) {
-  bytes.insert(bytes.end(), tag.begin(), tag.begin() + 4);
-}
-
-std::vector<std::uint8_t> waveFile(const WaveFields& fields, const std::vector<std::uint8_t>& payload) {
-  std::vector<std::uint8_t> bytes;
-  putTag(bytes, fields.riff);
-  put32(bytes, static_cast<std::uint32_t>(36 + payload.size()));
-  putTag(bytes, fields.wave);
-  putTag(bytes, fields.fmt);
-  put32(bytes, 16);
-  put16(bytes, 1);
-  put16(bytes, fields.channels);
-  put32(bytes, fields.rate);
-  put32(bytes, fields.byteRate);
-  put16(bytes, 2);
-  put16(bytes, fields.bits);
-  putTag(bytes, fields.data);
-  put32(bytes, fields.dataSize);
-  bytes.insert(bytes.end(), payload.begin(), payload.end());
-  return bytes;
-}
+using testing_support::waveBytes;
+using testing_support::WaveFields;
 
 std::array<std::uint8_t, kWaveHeaderSize> headerBytes(const WaveFields& fields) {
-  const std::vector<std::uint8_t> bytes = waveFile(fields, {});
+  const std::vector<std::uint8_t> bytes = waveBytes(fields, {});
   std::array<std::uint8_t, kWaveHeaderSize> header{};
   std::copy(bytes.begin(), bytes.end(), header.begin());
   return header;
@@ -99,16 +58,16 @@ TEST(WavLoader, CanonicalOneSecondFileReportsAndLoadsEverySample) {
   payload[1] = 0x92;
   payload[95998] = 0xFF;
   payload[95999] = 0x7F;
-  const std::string file = dir.write("one second.wav", waveFile({.dataSize = 96000}, payload));
+  const std::string file = dir.write("one second.wav", waveBytes({.dataSize = 96000}, payload));
 
   LoadHarness h;
-  openWaveFile(h.store, file, h.context);
+  EXPECT_EQ(openWaveFile(h.store, file, h.context), LoadOutcome::kLoaded);
 
   std::vector<std::string> expected = {
       "message: Маркер1=RIFF\rМаркер2=WAVE\rМаркер3=fmt \rМаркер4=data\rКаналов=1\rБит=16\r"
       "Дискретизация=48000\rПродолжительность (с)=1\rДлина (байт)=96000\r"};
   expected.insert(expected.end(), kLoaded.begin(), kLoaded.end());
-  EXPECT_EQ(h.dialogs.log, expected);
+  EXPECT_EQ(h.dialogs.log(), expected);
   EXPECT_EQ(h.store.sampleCount, 48000);
   EXPECT_EQ(h.store.sampleRate, 48000);
   ASSERT_EQ(h.store.samples.size(), 48000u);
@@ -164,15 +123,15 @@ TEST_P(WavRejected, ShowsTheReportAndKeepsThePreviousSignal) {
   const RejectedCase& c = GetParam();
   TempDir dir;
   LoadHarness h;
-  openWaveFile(h.store, dir.write("good.wav", waveFile({.dataSize = 8}, {1, 0, 2, 0, 3, 0, 4, 0})), h.context);
+  openWaveFile(h.store, dir.write("good.wav", waveBytes({.dataSize = 8}, {1, 0, 2, 0, 3, 0, 4, 0})), h.context);
   const SignalStore before = h.store;
-  h.dialogs.log.clear();
+  h.dialogs.calls.clear();
 
-  openWaveFile(h.store, dir.write("bad.wav", waveFile(c.fields, std::vector<std::uint8_t>(c.payloadSize, 9))),
-               h.context);
+  const std::string bad = dir.write("bad.wav", waveBytes(c.fields, std::vector<std::uint8_t>(c.payloadSize, 9)));
+  EXPECT_EQ(openWaveFile(h.store, bad, h.context), LoadOutcome::kRejected);
 
-  EXPECT_EQ(h.dialogs.log, std::vector<std::string>{rejection(c.report)});
-  expectSameStore(h.store, before);
+  EXPECT_EQ(h.dialogs.log(), std::vector<std::string>{rejection(c.report)});
+  EXPECT_EQ(storeDifferences(h.store, before), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -210,10 +169,12 @@ TEST_P(WavSamples, CountComesFromTheHeaderAndMissingBytesAreZero) {
   const SamplesCase& c = GetParam();
   TempDir dir;
   LoadHarness h;
-  openWaveFile(h.store, dir.write("x.wav", waveFile({.dataSize = c.dataSize}, c.payload)), h.context);
+  EXPECT_EQ(openWaveFile(h.store, dir.write("x.wav", waveBytes({.dataSize = c.dataSize}, c.payload)), h.context),
+            LoadOutcome::kLoaded);
 
-  ASSERT_EQ(h.dialogs.log.size(), 3u);
-  EXPECT_EQ(std::vector<std::string>(h.dialogs.log.begin() + 1, h.dialogs.log.end()), kLoaded);
+  ASSERT_EQ(h.dialogs.calls.size(), 3u);
+  const std::vector<std::string> log = h.dialogs.log();
+  EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.end()), kLoaded);
   EXPECT_EQ(h.store.samples, c.samples);
   EXPECT_EQ(h.store.sampleCount, static_cast<std::int32_t>(c.samples.size()));
 }
@@ -237,9 +198,9 @@ class WavRate : public testing::TestWithParam<RateCase> {};
 TEST_P(WavRate, IsTakenOverUncheckedAsSigned) {
   TempDir dir;
   LoadHarness h;
-  openWaveFile(h.store, dir.write("x.wav", waveFile({.rate = GetParam().stored, .dataSize = 2}, {0, 0})), h.context);
-  ASSERT_FALSE(h.dialogs.log.empty());
-  EXPECT_NE(h.dialogs.log[0].find("Дискретизация=" + std::to_string(GetParam().sampleRate) + "\r"),
+  openWaveFile(h.store, dir.write("x.wav", waveBytes({.rate = GetParam().stored, .dataSize = 2}, {0, 0})), h.context);
+  ASSERT_FALSE(h.dialogs.calls.empty());
+  EXPECT_NE(h.dialogs.log()[0].find("Дискретизация=" + std::to_string(GetParam().sampleRate) + "\r"),
             std::string::npos);
   EXPECT_EQ(h.store.sampleRate, GetParam().sampleRate);
 }
@@ -250,8 +211,8 @@ INSTANTIATE_TEST_SUITE_P(Table, WavRate,
 
 TEST(WavLoader, FailuresBeforeTheReportShowNothingAndKeepThePreviousSignal) {
   TempDir dir;
-  const std::string good = dir.write("good.wav", waveFile({.dataSize = 4}, {1, 0, 2, 0}));
-  std::vector<std::uint8_t> short43 = waveFile({.dataSize = 4}, {});
+  const std::string good = dir.write("good.wav", waveBytes({.dataSize = 4}, {1, 0, 2, 0}));
+  std::vector<std::uint8_t> short43 = waveBytes({.dataSize = 4}, {});
   short43.pop_back();
   const std::string shortFile = dir.write("short.wav", short43);
   std::filesystem::create_directory(dir.path("folder.wav"));
@@ -271,18 +232,18 @@ TEST(WavLoader, FailuresBeforeTheReportShowNothingAndKeepThePreviousSignal) {
   LoadHarness h;
   openWaveFile(h.store, good, h.context);
   const SignalStore before = h.store;
-  h.dialogs.log.clear();
+  h.dialogs.calls.clear();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(errorOf([&] { openWaveFile(h.store, c.name, h.context); }), c.message);
-    EXPECT_TRUE(h.dialogs.log.empty());
-    expectSameStore(h.store, before);
+    EXPECT_TRUE(h.dialogs.calls.empty());
+    EXPECT_EQ(storeDifferences(h.store, before), "");
   }
 }
 
 TEST(WavLoader, CyrillicPathWithSpacesLoads) {
   TempDir dir;
-  const std::string file = dir.write("мои записи/Запись голоса 1.wav", waveFile({.dataSize = 4}, {5, 0, 6, 0}));
+  const std::string file = dir.write("мои записи/Запись голоса 1.wav", waveBytes({.dataSize = 4}, {5, 0, 6, 0}));
   LoadHarness h;
   openWaveFile(h.store, file, h.context);
   EXPECT_EQ(h.store.samples, (std::vector<std::int16_t>{5, 6}));
@@ -290,12 +251,13 @@ TEST(WavLoader, CyrillicPathWithSpacesLoads) {
 
 TEST(WavLoader, SecondLoadSizesTheWorkBufferForTheOldTransformSize) {
   TempDir dir;
-  const std::string file = dir.write("x.wav", waveFile({.dataSize = 4}, {5, 0, 6, 0}));
+  const std::string file = dir.write("x.wav", waveBytes({.dataSize = 4}, {5, 0, 6, 0}));
   LoadHarness h;
   openWaveFile(h.store, file, h.context);
-  h.dialogs.log.clear();
+  h.dialogs.calls.clear();
   openWaveFile(h.store, file, h.context);
-  EXPECT_EQ(std::vector<std::string>(h.dialogs.log.begin() + 1, h.dialogs.log.end()), kReloaded);
+  const std::vector<std::string> log = h.dialogs.log();
+  EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.end()), kReloaded);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -313,17 +275,15 @@ constexpr bool kSanitized = false;
   const rlimit cap{1u << 30, 1u << 30};
   setrlimit(RLIMIT_AS, &cap);
   const std::string message = errorOf([&] { openWaveFile(h.store, huge, h.context); });
-  const bool kept = h.store.samples == before.samples && h.store.sampleCount == before.sampleCount &&
-                    h.store.fftSize == before.fftSize;
-  std::exit(message == "Out of memory" && kept ? 0 : 1);
+  std::exit(message == "Out of memory" && storeDifferences(h.store, before).empty() ? 0 : 1);
 }
 
 // A header may claim 2 GB in a tiny file; where memory cannot hold that, the load fails cleanly.
 TEST(WavLoaderDeathTest, HugeClaimBeyondMemoryIsOutOfMemoryAndKeepsTheSignal) {
   if (kSanitized) GTEST_SKIP() << "the sanitizer's shadow memory cannot live under an address-space cap";
   TempDir dir;
-  const std::string good = dir.write("good.wav", waveFile({.dataSize = 4}, {1, 0, 2, 0}));
-  const std::string huge = dir.write("huge.wav", waveFile({.dataSize = 0x7FFFFFFFu}, {1, 0}));
+  const std::string good = dir.write("good.wav", waveBytes({.dataSize = 4}, {1, 0, 2, 0}));
+  const std::string huge = dir.write("huge.wav", waveBytes({.dataSize = 0x7FFFFFFFu}, {1, 0}));
   EXPECT_EXIT(loadHugeUnderCap(good, huge), testing::ExitedWithCode(0), "");
 }
 
