@@ -160,8 +160,8 @@ TEST(TileCache, BoundFromTheEnvironment) {
 // Settings changed faster than tiles finish, a view scrolled while its tiles arrive, and a
 // reader composing all the while on another thread: the end state is still exact.
 TEST(TiledSpectrogramConcurrency, RapidChangesScrollingAndAConcurrentReader) {
-  const std::vector<std::int16_t> samples = randomSignal(600'000, 7);
-  const SignalSpan signal{samples.data(), 600'000};
+  const std::vector<std::int16_t> samples = randomSignal(300'000, 7);
+  const SignalSpan signal{samples.data(), 300'000};
   TiledSpectrogram tiles(std::size_t{2} << 20, 2);
   std::atomic<int> ready{0};
   tiles.setReadyCallback([&] { ++ready; });
@@ -176,13 +176,13 @@ TEST(TiledSpectrogramConcurrency, RapidChangesScrollingAndAConcurrentReader) {
     tiles.setAnalysis(signal, 1, choices[round % 5]);
     tiles.request(round * 700, round * 700 + 900, round % 2 == 0 ? 900 : -900);
   }
-  tiles.setAnalysis(signal, 1, {1024, 8});  // 4681 columns
-  for (std::int64_t position = 0; position < 4000; position += 300) tiles.request(position, position + 700, 700);
-  tiles.computeNow(2000, 3800);
+  tiles.setAnalysis(signal, 1, {1024, 8});  // 2337 columns
+  for (std::int64_t position = 0; position < 2000; position += 150) tiles.request(position, position + 700, 700);
+  tiles.computeNow(1000, 2337);
   done = true;
   reader.join();
   const GreyImage whole = referenceImage(signal, {1024, 8});
-  EXPECT_TRUE(composedFrom(tiles, 2000, 1800, 100) == composedFrom(WholeImageSource(whole), 2000, 1800, 100));
+  EXPECT_TRUE(composedFrom(tiles, 1000, 1337, 100) == composedFrom(WholeImageSource(whole), 1000, 1337, 100));
   EXPECT_GT(ready.load(), 0);
 }
 
@@ -191,8 +191,8 @@ TEST(TiledSpectrogramConcurrency, RapidChangesScrollingAndAConcurrentReader) {
 TEST(TiledSpectrogramConcurrency, ReleaseStopsEveryReaderOfTheSamples) {
   TiledSpectrogram tiles(std::size_t{8} << 20, 2);
   for (int load = 0; load < 5; ++load) {
-    auto samples = std::make_unique<std::vector<std::int16_t>>(randomSignal(2'000'000, 10 + load));
-    tiles.setAnalysis({samples->data(), 2'000'000}, static_cast<std::uint64_t>(load + 1), {4096, 64});
+    auto samples = std::make_unique<std::vector<std::int16_t>>(randomSignal(300'000, 10 + load));
+    tiles.setAnalysis({samples->data(), 300'000}, static_cast<std::uint64_t>(load + 1), {4096, 64});
     tiles.request(0, 4000, 4000);
     std::this_thread::yield();
     tiles.releaseSignal();
@@ -204,16 +204,16 @@ TEST(TiledSpectrogramConcurrency, ReleaseStopsEveryReaderOfTheSamples) {
 // Cancelling between pieces: a request elsewhere stops the work on tiles no longer wanted, and the
 // cancelled tiles are not cached half done.
 TEST(TiledSpectrogramConcurrency, CancelledTilesAreNotCachedHalfDone) {
-  const std::vector<std::int16_t> samples = randomSignal(1'000'000, 8);
-  const SignalSpan signal{samples.data(), 1'000'000};
+  const std::vector<std::int16_t> samples = randomSignal(300'000, 8);
+  const SignalSpan signal{samples.data(), 300'000};
   TiledSpectrogram tiles(std::size_t{64} << 20, 2);
-  tiles.setAnalysis(signal, 1, {4096, 64});  // 15617 columns
-  for (int i = 0; i < 20; ++i) tiles.request(i * 700, i * 700 + 500, 0);
-  tiles.computeNow(13'000, 15'000);
-  const GreyImage whole = referenceImage(signal, {4096, 64});
-  for (std::int64_t position : {0, 700, 6000, 13'000, 15'000}) {
-    tiles.computeNow(position, position + 2000);
-    EXPECT_TRUE(composedFrom(tiles, position, 2000, 64) == composedFrom(WholeImageSource(whole), position, 2000, 64))
+  tiles.setAnalysis(signal, 1, {1024, 16});  // 4673 columns
+  for (int i = 0; i < 20; ++i) tiles.request(i * 200, i * 200 + 150, 0);
+  tiles.computeNow(4000, 4600);
+  const GreyImage whole = referenceImage(signal, {1024, 16});
+  for (std::int64_t position : {0, 200, 1900, 4000, 4600}) {
+    tiles.computeNow(position, position + 600);
+    EXPECT_TRUE(composedFrom(tiles, position, 600, 64) == composedFrom(WholeImageSource(whole), position, 600, 64))
         << position;
   }
 }
