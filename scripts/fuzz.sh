@@ -15,7 +15,9 @@ seconds=${FUZZ_SECONDS:-30}
 jobs=${FUZZ_JOBS:-$(nproc)}
 read -r -a targets <<<"${FUZZ_TARGETS:-wav_loader_fuzzer raw_data_loader_fuzzer str_to_int_fuzzer spectrogram_builder_fuzzer}"
 
+# RelWithDebInfo without its -DNDEBUG, so that an input breaking a precondition assert is a finding.
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" \
   -DSPECTRUM_BUILD_GUI=OFF -DSPECTRUM_BUILD_TESTS=OFF -DSPECTRUM_BUILD_BENCH=OFF -DSPECTRUM_BUILD_FUZZ=ON >/dev/null
 cmake --build "$build" --target fuzz_targets
 

@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 
 build=build-asan
 # -O1 with line tables only: a quarter of the compile time of -O2 -g under the sanitizers, and still
-# file and line in every report.
+# file and line in every report. No -DNDEBUG (CMake's RelWithDebInfo default has it): the asserts
+# on the kernels' preconditions run too.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
   -DSPECTRUM_SANITIZE=ON -DSPECTRUM_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build"

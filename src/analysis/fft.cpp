@@ -1,5 +1,6 @@
 #include "analysis/fft.h"
 
+#include <cassert>
 #include <cstddef>
 #include <utility>
 
@@ -10,6 +11,7 @@ namespace spectrum {
 void complexFFT(TReal1DArray& values, std::int32_t pointCount, bool inverse) {
   if (pointCount <= 0) return;
   const std::size_t n = static_cast<std::size_t>(pointCount);
+  assert((n & (n - 1)) == 0 && values.size() >= 2 * n);
   double* const v = values.data();
 
   forEachBitReversal(n, [v](std::size_t p, std::size_t q) {

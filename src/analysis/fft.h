@@ -13,8 +13,8 @@ namespace spectrum {
 //   inverse == true:  X_k = (1/N) * sum_p x_p * exp(-2*pi*i*p*k/N).
 // Every floating-point operation runs in a fixed order (bit reversal, then stages whose twiddles
 // come from a sine recurrence), so the results are reproducible to the last bit.
-// Preconditions, not checked: pointCount is a power of two and values holds 2 * pointCount
-// elements. A pointCount of 0 or below does nothing. Allocates nothing.
+// Preconditions, asserted: pointCount is a power of two and values holds 2 * pointCount elements.
+// A pointCount of 0 or below does nothing. Allocates nothing.
 void complexFFT(TReal1DArray& values, std::int32_t pointCount, bool inverse);
 
 }  // namespace spectrum

@@ -1,5 +1,9 @@
 #include "analysis/fft_lanes.h"
 
+#include <cassert>
+
+#include "analysis/analysis_choices.h"
+
 namespace spectrum {
 
 // Entry points of fft_lanes_<set>.cpp, each compiled for its own instruction set.
@@ -59,11 +63,28 @@ const char* instructionSetName(InstructionSet set) {
   return "sse2";
 }
 
+namespace {
+
+// What both kernels need of their frames and instruction set (see fft_lanes.h).
+void assertUsable([[maybe_unused]] InstructionSet set, [[maybe_unused]] const LaneFrames& frames) {
+  assert(instructionSetAvailable(set));
+  assert(isChoosableFftSize(frames.pointCount));
+  assert(frames.hop >= 1);
+  assert(frames.readable >= 0);
+  assert(frames.samples != nullptr || frames.readable == 0);
+  assert(frames.wr != nullptr && frames.wi != nullptr && frames.bitReversed != nullptr);
+}
+
+}  // namespace
+
 // Real and imaginary planes of the widest lanes, plus room to align them to 64 bytes.
 std::int64_t laneScratchDoubles(std::int32_t pointCount) { return 2 * std::int64_t{pointCount} * 8 + 8; }
 
 void laneTransform(InstructionSet set, const LaneFrames& frames, std::int64_t firstFrame, std::int32_t frameCount,
                    double* out, double* scratch) {
+  assertUsable(set, frames);
+  assert(firstFrame >= 0 && frameCount >= 0);
+  assert(out != nullptr && scratch != nullptr);
   switch (set) {
     case InstructionSet::kAvx512:
       return lanes_avx512::transform(frames, firstFrame, frameCount, out, scratch);
@@ -77,6 +98,11 @@ void laneTransform(InstructionSet set, const LaneFrames& frames, std::int64_t fi
 void lanePaint(InstructionSet set, const LaneFrames& frames, std::int64_t firstFrame, std::int64_t endFrame,
                std::uint8_t* image, std::int64_t imageWidth, std::int64_t imageFirstFrame, std::int32_t rows,
                double* scratch, std::uint8_t* levels) {
+  assertUsable(set, frames);
+  assert(firstFrame >= 0 && firstFrame <= endFrame && imageFirstFrame <= firstFrame);
+  assert(endFrame - imageFirstFrame <= imageWidth);
+  assert(rows >= 0 && rows <= frames.pointCount / 2 + 1);
+  assert(image != nullptr && scratch != nullptr && levels != nullptr);
   switch (set) {
     case InstructionSet::kAvx512:
       return lanes_avx512::paint(frames, firstFrame, endFrame, image, imageWidth, imageFirstFrame, rows, scratch, levels);

@@ -19,10 +19,10 @@ const char* instructionSetName(InstructionSet set);
 // Where a batch transform reads its frames: frame f is the pointCount samples starting at
 // f * hop, those at or past readable counting as 0.
 struct LaneFrames {
-  const std::int16_t* samples = nullptr;
-  std::int64_t readable = 0;
-  std::int64_t hop = 1;
-  std::int32_t pointCount = 0;  // a power of two from 64 to 4096
+  const std::int16_t* samples = nullptr;  // may be null only when readable is 0
+  std::int64_t readable = 0;              // >= 0
+  std::int64_t hop = 1;                   // >= 1
+  std::int32_t pointCount = 0;            // one of kFftSizes: a power of two from 64 to 4096
   // From inverseFftTwiddles(pointCount).
   const double* wr = nullptr;
   const double* wi = nullptr;
@@ -34,6 +34,9 @@ std::int64_t laneScratchDoubles(std::int32_t pointCount);
 // Level bytes a caller provides to lanePaint: one run of 64 columns per image row.
 inline constexpr std::int32_t kLanePaintColumns = 64;
 
+// Both kernels assert their preconditions: an available set, frames as described above with all
+// pointers set, non-negative frame numbers and counts, and non-null buffers.
+
 // Transforms frames [firstFrame, firstFrame + frameCount) and stores, for each, bins 0 .. N/2 of
 // complexFFT(..., inverse = true) applied to that frame: bin b of frame i at
 // out[(i * (N/2 + 1) + b) * 2] (real) and [... + 1] (imaginary). Values equal the reference's
@@ -43,9 +46,9 @@ void laneTransform(InstructionSet set, const LaneFrames& frames, std::int64_t fi
                    double* out, double* scratch);
 
 // Paints frames [firstFrame, endFrame) into a row-major 8-bit image whose column x holds frame
-// imageFirstFrame + x (rows 0 .. rows-1 = bins N/2 .. N/2 - rows + 1, with greyLevel's levels);
-// imageWidth is the row stride and every painted frame's column must lie inside it. Writes only
-// those columns. levels holds rows * kLanePaintColumns bytes.
+// imageFirstFrame + x (rows 0 .. rows-1 = bins N/2 .. N/2 - rows + 1, with greyLevel's levels, so
+// rows <= N/2 + 1); imageWidth is the row stride and every painted frame's column must lie inside
+// it. Writes only those columns. levels holds rows * kLanePaintColumns bytes.
 void lanePaint(InstructionSet set, const LaneFrames& frames, std::int64_t firstFrame, std::int64_t endFrame,
                std::uint8_t* image, std::int64_t imageWidth, std::int64_t imageFirstFrame, std::int32_t rows,
                double* scratch, std::uint8_t* levels);

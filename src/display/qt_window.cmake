@@ -1,6 +1,5 @@
 # The Qt layer: the window, its controls and the dialogs. Only this part of the program knows Qt.
-find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
-qt_standard_project_setup()
+set(CMAKE_AUTOMOC ON)
 
 add_library(spectrum_window STATIC
   dropped_file.cpp

@@ -30,12 +30,8 @@ std::string ioErrorMessage(int error) {
     case EROFS:
     case EISDIR:
       return "File access denied";
-    default: {
-      // Appended rather than concatenated: GCC 12 warns falsely (-Wrestrict) on the operator+ form.
-      std::string message = "I/O error ";
-      message += std::to_string(error);
-      return message;
-    }
+    default:
+      return "I/O error " + std::to_string(error);
   }
 }
 

@@ -19,8 +19,8 @@ namespace spectrum {
 namespace {
 
 using testing_support::errorOf;
-using testing_support::storeDifferences;
 using testing_support::LoadHarness;
+using testing_support::storeDifferences;
 using testing_support::TempDir;
 using testing_support::waveBytes;
 using testing_support::WaveFields;

@@ -9,7 +9,7 @@ namespace spectrum::testing_support {
 
 // A text typed where the program wants an integer, and what StrToInt makes of it.
 struct IntegerText {
-  std::string name;                   // letters and digits only, for test names
+  std::string name;  // letters and digits only, for test names
   std::string text;
   std::optional<std::int32_t> value;  // nothing: the text is refused
 };
