@@ -4,8 +4,9 @@
 // samples, the longest WAV the loader takes), with the cache bound and threads the viewer uses.
 //
 //   view_bench                 the screen figures
-//   view_bench --load FILE.wav also write that signal as a WAV file, then time its load and first
-//                              screen (and compare with reading the file with cat)
+//   view_bench --write FILE.wav  write that signal as a WAV file
+//   view_bench --load FILE.wav   time the load of such a file and its first screen, against
+//                                reading the file with cat (run it in a process of its own)
 
 #include <sys/resource.h>
 
@@ -134,10 +135,6 @@ class QuietDialogs : public Dialogs {
 };
 
 void measureLoad(const std::string& path) {
-  {
-    const std::vector<std::int16_t> samples = longSignal();
-    writeWave(path, samples);
-  }
   const std::string cat = "cat '" + path + "' > /dev/null";
   if (std::system(cat.c_str()) != 0) return;  // into the page cache, as both timings below find it
   auto start = Clock::now();
@@ -164,7 +161,6 @@ void measureLoad(const std::string& path) {
               "the first complete 1920 x 1080 screen at 512: %.1f ms\n",
               2.0 * kSamples / 1e6, total - std::chrono::duration<double, std::milli>(Clock::now() - lastByte).count(),
               catMs, std::chrono::duration<double, std::milli>(Clock::now() - lastByte).count());
-  std::remove(path.c_str());
 }
 
 }  // namespace
@@ -173,6 +169,10 @@ void measureLoad(const std::string& path) {
 int main(int argc, char** argv) {
   using namespace spectrum;
   using namespace spectrum::bench;
+  if (argc == 3 && std::string(argv[1]) == "--write") {
+    writeWave(argv[2], longSignal());
+    return 0;
+  }
   if (argc == 3 && std::string(argv[1]) == "--load") {
     measureLoad(argv[2]);
     std::printf("peak RSS %.0f MB\n", peakMegabytes());
