@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace spectrum {
 
@@ -27,6 +28,15 @@ class Dialogs {
   // chosen full path, or nothing when the user cancelled. A name of a file that does not exist
   // is accepted and passed on.
   virtual std::optional<std::string> chooseFile() = 0;
+
+  // Modal choice of one item of a list, the item at defaultIndex chosen at first. Gives the index
+  // of the chosen item, or nothing when the user cancelled. Without a user to ask, the default
+  // stands.
+  virtual std::optional<int> chooseItem([[maybe_unused]] const std::string& caption,
+                                        [[maybe_unused]] const std::string& prompt,
+                                        [[maybe_unused]] const std::vector<std::string>& items, int defaultIndex) {
+    return defaultIndex;
+  }
 };
 
 }  // namespace spectrum

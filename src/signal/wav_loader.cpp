@@ -1,7 +1,6 @@
 #include "signal/wav_loader.h"
 
 #include <bit>
-#include <filesystem>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -41,13 +40,6 @@ std::optional<std::int64_t> durationMilliseconds(const WaveHeader& header) {
   return 1000 * static_cast<std::int64_t>(header.dataSize) / static_cast<std::int64_t>(header.bytesPerSecond);
 }
 
-// The name made absolute against the working folder as it stands, symbolic links kept.
-std::string fullPath(const std::string& fileName) {
-  std::error_code error;
-  const std::filesystem::path path = std::filesystem::absolute(fileName, error);
-  return error || path.empty() ? fileName : path.string();
-}
-
 std::vector<std::int16_t> readSamples(const ReadOnlyFile& file, std::int32_t dataSize) {
   std::vector<std::int16_t> samples;
   try {
@@ -82,7 +74,7 @@ std::optional<WaveSignal> readWaveFile(const std::string& fileName, LoadContext&
   try {
     file.emplace(fileName);
   } catch (const std::system_error& error) {
-    throw AppError("Cannot open file \"" + fullPath(fileName) + "\". " + systemErrorText(error.code().value()));
+    throw AppError(cannotOpenFileMessage(error.code().value(), fileName));
   }
 
   std::array<std::uint8_t, kWaveHeaderSize> bytes{};

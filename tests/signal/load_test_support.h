@@ -48,12 +48,14 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// Plays the user: answers input boxes from a script (nothing = Cancel, which gives the default)
-// and writes every box it is shown, and the two window steps after a load, into one log.
+// Plays the user: answers input boxes and list choices from a script (nothing = Cancel for an
+// input box, which gives the default; nothing scripted for a list confirms its default) and writes
+// every box it is shown, and the two window steps after a load, into one log.
 class ScriptedDialogs : public Dialogs {
  public:
   std::vector<std::string> log;
   std::deque<std::optional<std::string>> answers;
+  std::deque<std::optional<int>> itemAnswers;  // an empty answer is Cancel
 
   void showMessage(const std::string& text) override { log.push_back("message: " + text); }
   void showError(const std::string& message) override { log.push_back("error: " + message); }
@@ -70,6 +72,17 @@ class ScriptedDialogs : public Dialogs {
   std::optional<std::string> chooseFile() override {
     log.push_back("choose file");
     return std::nullopt;
+  }
+  // Logged as "choose: caption | prompt | item / item / ... | default index".
+  std::optional<int> chooseItem(const std::string& caption, const std::string& prompt,
+                                const std::vector<std::string>& items, int defaultIndex) override {
+    std::string line = "choose: " + caption + " | " + prompt + " | ";
+    for (std::size_t i = 0; i < items.size(); ++i) line += (i == 0 ? "" : " / ") + items[i];
+    log.push_back(line + " | " + std::to_string(defaultIndex));
+    if (itemAnswers.empty()) return defaultIndex;
+    const std::optional<int> answer = itemAnswers.front();
+    itemAnswers.pop_front();
+    return answer;
   }
 };
 
