@@ -26,6 +26,7 @@
 #include "display/paint_box.h"
 #include "display/status_bar.h"
 #include "signal/raw_data_loader.h"
+#include "signal/sound_file_loader.h"
 #include "signal/wav_loader.h"
 
 namespace spectrum {
@@ -67,6 +68,7 @@ TForm1::TForm1(SignalStore& store, Dialogs& dialogs, QWidget* parent)
 
   connect(N2, &QAction::triggered, this, &TForm1::N2Click);
   connect(N3, &QAction::triggered, this, &TForm1::N3Click);
+  connect(N4, &QAction::triggered, this, &TForm1::N4Click);
   connect(ComboBox1, &ItemComboBox::changed, this, &TForm1::ComboBox1Change);
   connect(ComboBox2, &ItemComboBox::changed, this, &TForm1::ComboBox2Change);
   connect(ScrollBar1, &QScrollBar::valueChanged, this, &TForm1::ScrollBar1Change);
@@ -89,6 +91,7 @@ void TForm1::buildControls() {
   N1 = MainMenu1->addMenu(QStringLiteral("Файл"));
   N2 = N1->addAction(QStringLiteral("Открыть аудио файл"));
   N3 = N1->addAction(QStringLiteral("Открыть файл данных"));
+  N4 = N1->addAction(QStringLiteral("Открыть другой аудио файл…"));
 
   auto* client = new QWidget(this);
   QFont formFont = client->font();
@@ -221,6 +224,11 @@ void TForm1::openWaveFile(const std::string& fileName) {
   spectrum::openWaveFile(store_, fileName, context);
 }
 
+void TForm1::openSoundFile(const std::string& fileName) {
+  LoadContext context{dialogs_, [this] { makeFFT(); }, [this] { showFFT(); }, localeDecimalSeparator()};
+  spectrum::openSoundFile(store_, fileName, context);
+}
+
 void TForm1::N2Click() {
   guarded([this] {
     if (const std::optional<std::string> fileName = dialogs_.chooseFile()) openWaveFile(*fileName);
@@ -230,6 +238,12 @@ void TForm1::N2Click() {
 void TForm1::N3Click() {
   guarded([this] {
     if (const std::optional<std::string> fileName = dialogs_.chooseFile()) openDataFile(*fileName);
+  });
+}
+
+void TForm1::N4Click() {
+  guarded([this] {
+    if (const std::optional<std::string> fileName = dialogs_.chooseFile()) openSoundFile(*fileName);
   });
 }
 
@@ -297,6 +311,9 @@ void TForm1::dropFile(const std::string& fileName) {
         break;
       case DroppedFileKind::Wave:
         openWaveFile(fileName);
+        break;
+      case DroppedFileKind::Sound:
+        openSoundFile(fileName);
         break;
       case DroppedFileKind::Ignored:
         break;

@@ -34,6 +34,7 @@ class TForm1 : public QMainWindow {
   QMenu* N1;
   QAction* N2;
   QAction* N3;
+  QAction* N4;
   QFrame* Panel2;
   PaintBox* PaintBox2;
   QFrame* Panel3;
@@ -50,9 +51,11 @@ class TForm1 : public QMainWindow {
   void showFFT();
   void openDataFile(const std::string& fileName);
   void openWaveFile(const std::string& fileName);
+  void openSoundFile(const std::string& fileName);
 
   void N2Click();
   void N3Click();
+  void N4Click();
   void ComboBox1Change();
   void ComboBox2Change();
   void ScrollBar1Change();

@@ -15,6 +15,8 @@ class QtDialogs : public Dialogs {
   std::string inputBox(const std::string& caption, const std::string& prompt,
                        const std::string& defaultText) override;
   std::optional<std::string> chooseFile() override;
+  std::optional<int> chooseItem(const std::string& caption, const std::string& prompt,
+                                const std::vector<std::string>& items, int defaultIndex) override;
 
  private:
   QString lastFile_;  // the next open dialog starts from the file chosen last

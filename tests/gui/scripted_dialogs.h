@@ -8,18 +8,20 @@
 #include "common/dialogs.h"
 
 // Records every conversation in order and answers from a script. An input box or open dialog
-// with nothing scripted behaves as if the user cancelled.
+// with nothing scripted behaves as if the user cancelled; a list with nothing scripted keeps its
+// default.
 class ScriptedDialogs : public spectrum::Dialogs {
  public:
   struct Call {
-    std::string kind;  // "message", "error", "input", "chooseFile"
-    std::string text;  // the message, or the input box's caption
+    std::string kind;  // "message", "error", "input", "chooseFile", "chooseItem"
+    std::string text;  // the message, or the input box's or list's caption
     bool operator==(const Call&) const = default;
   };
 
   std::vector<Call> calls;
   std::deque<std::string> inputAnswers;
   std::deque<std::optional<std::string>> fileAnswers;
+  std::deque<std::optional<int>> itemAnswers;  // an empty answer is Cancel
 
   std::vector<std::string> errors() const {
     std::vector<std::string> result;
@@ -45,6 +47,15 @@ class ScriptedDialogs : public spectrum::Dialogs {
     if (fileAnswers.empty()) return std::nullopt;
     std::optional<std::string> answer = fileAnswers.front();
     fileAnswers.pop_front();
+    return answer;
+  }
+
+  std::optional<int> chooseItem(const std::string& caption, const std::string&, const std::vector<std::string>&,
+                                int defaultIndex) override {
+    calls.push_back({"chooseItem", caption});
+    if (itemAnswers.empty()) return defaultIndex;
+    std::optional<int> answer = itemAnswers.front();
+    itemAnswers.pop_front();
     return answer;
   }
 };
