@@ -18,6 +18,7 @@
 #include "signal/load_context.h"
 #include "signal/raw_data_loader.h"
 #include "signal/signal_store.h"
+#include "signal/sound_file_loader.h"
 #include "signal/wav_loader.h"
 
 namespace spectrum {
@@ -43,12 +44,16 @@ int runRender(const RenderOptions& options) {
     OutputFile output(options.output);
 
     SignalStore store;
-    ConsoleDialogs dialogs(stderr, options.rateText, options.report, [&] { progress.clear(); });
+    ConsoleDialogs dialogs(stderr, options.rateText, options.channel, options.report, [&] { progress.clear(); });
     // The builder makes the view image at the requested size; without --view any size will do.
     const BuildRequest request{std::to_string(options.fftSize), options.shiftIndex,
                                options.view ? options.view->width : 1, options.view ? options.view->height : 1};
     LoadContext context{dialogs,
                         [&] {
+                          // A file of one channel is asked nothing, yet has no second channel either.
+                          if (options.channel && *options.channel > 1 && !dialogs.channelAsked()) {
+                            throw AppError(missingChannelMessage(*options.channel, 1));
+                          }
                           progress.phase("analysing...");
                           makeFFT(store, request, [&](std::int64_t done, std::int64_t total) {
                             progress.count("analysing", done, total);
@@ -59,6 +64,8 @@ int runRender(const RenderOptions& options) {
     progress.phase("loading...");
     if (usesRawLoader(options)) {
       openDataFile(store, options.input, context);
+    } else if (usesSoundFileLoader(options)) {
+      openSoundFile(store, options.input, context);
     } else {
       openWaveFile(store, options.input, context);
     }
