@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,6 +21,7 @@
 #include "analysis/spectrogram_builder.h"
 #include "common/app_error.h"
 #include "common/number_format.h"
+#include "display/audio_player.h"
 #include "display/cursor_readout.h"
 #include "display/dropped_file.h"
 #include "display/item_combo_box.h"
@@ -58,7 +60,7 @@ std::string messageOf(const std::exception& error) {
 }  // namespace
 
 TForm1::TForm1(SignalStore& store, Dialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), store_(store), dialogs_(dialogs) {
+    : QMainWindow(parent), store_(store), dialogs_(dialogs), player_(new AudioPlayer(this)) {
   buildControls();
 
   setAcceptDrops(true);
@@ -74,9 +76,12 @@ TForm1::TForm1(SignalStore& store, Dialogs& dialogs, QWidget* parent)
   connect(ScrollBar1, &QScrollBar::valueChanged, this, &TForm1::ScrollBar1Change);
   connect(PaintBox2, &PaintBox::painting, this, &TForm1::PaintBox2Paint);
   connect(PaintBox2, &PaintBox::mouseMoved, this, &TForm1::PaintBox2MouseMove);
+  connect(player_, &AudioPlayer::progressed, this, &TForm1::followPlayback);
+  connect(player_, &AudioPlayer::stopped, this, [this] { PaintBox2->setPlayLine(std::nullopt); });
 }
 
 TForm1::~TForm1() {
+  stopPlayback();
   setAcceptDrops(false);
   PaintBox2->setImage(nullptr);
   store_.spectrogram = GreyImage();
@@ -215,16 +220,19 @@ void TForm1::showFFT() {
 }
 
 void TForm1::openDataFile(const std::string& fileName) {
+  stopPlayback();
   LoadContext context{dialogs_, [this] { makeFFT(); }, [this] { showFFT(); }, localeDecimalSeparator()};
   spectrum::openDataFile(store_, fileName, context);
 }
 
 void TForm1::openWaveFile(const std::string& fileName) {
+  stopPlayback();
   LoadContext context{dialogs_, [this] { makeFFT(); }, [this] { showFFT(); }, localeDecimalSeparator()};
   spectrum::openWaveFile(store_, fileName, context);
 }
 
 void TForm1::openSoundFile(const std::string& fileName) {
+  stopPlayback();
   LoadContext context{dialogs_, [this] { makeFFT(); }, [this] { showFFT(); }, localeDecimalSeparator()};
   spectrum::openSoundFile(store_, fileName, context);
 }
@@ -248,6 +256,7 @@ void TForm1::N4Click() {
 }
 
 void TForm1::rebuildOnChange() {
+  stopPlayback();
   // Without a signal the new choice waits for the next paint or load.
   if (store_.sampleCount <= 0) return;
   makeFFT();
@@ -286,6 +295,52 @@ void TForm1::PaintBox2MouseMove(int x, int y) {
     StatusBar1->setPanel(0, kReadoutPanelWidth, QString::fromStdString(texts.time));
     StatusBar1->setPanel(1, kReadoutPanelWidth, QString::fromStdString(texts.frequency));
   });
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier) {
+    QMainWindow::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  // Holding the key down must not start and stop over and over.
+  if (!event->isAutoRepeat()) guarded([this] { playOrStop(ScrollBar1->value()); });
+}
+
+void TForm1::playOrStop(std::int32_t startColumn) {
+  if (player_->playing()) {
+    player_->stop();
+    return;
+  }
+  if (store_.fftSize <= 0 || store_.shiftDivisor <= 0) return;  // nothing analysed, nothing shown
+  const std::int32_t hop = store_.fftSize / store_.shiftDivisor;
+  const PlaySpan span = visiblePlaySpan(startColumn, ScrollBar1->value(), PaintBox2->width(), hop,
+                                        store_.columnCount, store_.sampleCount);
+  if (span.empty()) return;
+  std::vector<std::int16_t> samples(store_.samples.begin() + span.firstSample, store_.samples.begin() + span.endSample);
+  if (player_->play(std::move(samples), store_.sampleRate) == AudioPlayer::Start::kNoOutput) {
+    if (!noAudioOutputShown_) {
+      noAudioOutputShown_ = true;
+      dialogs_.showMessage(kNoAudioOutput);
+    }
+    return;
+  }
+  playing_ = span;
+  followPlayback(0);
+}
+
+void TForm1::stopPlayback() { player_->stop(); }
+
+void TForm1::followPlayback(std::int64_t playedMicroseconds) {
+  if (store_.fftSize <= 0 || store_.shiftDivisor <= 0) return;
+  const std::int32_t hop = store_.fftSize / store_.shiftDivisor;
+  const std::int32_t column = columnOfSample(sampleAtTime(playing_, playedMicroseconds, store_.sampleRate), hop);
+  const std::int32_t width = PaintBox2->width();
+  if (const std::optional<std::int32_t> position =
+          followedScrollPosition(column, ScrollBar1->value(), width, ScrollBar1->maximum())) {
+    ScrollBar1->setValue(*position);
+  }
+  PaintBox2->setPlayLine(lineInView(column, ScrollBar1->value(), width));
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {

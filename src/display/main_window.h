@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QMainWindow>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "common/dialogs.h"
+#include "display/playback_position.h"
 #include "display/view_composer.h"
 #include "signal/signal_store.h"
 
@@ -17,6 +19,7 @@ class QScrollBar;
 
 namespace spectrum {
 
+class AudioPlayer;
 class ItemComboBox;
 class PaintBox;
 class StatusBar;
@@ -65,6 +68,7 @@ class TForm1 : public QMainWindow {
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void buildControls();
@@ -82,11 +86,21 @@ class TForm1 : public QMainWindow {
   void reportFailure(const std::string& message);
   void queueRedrawFailure(const std::string& message);
 
+  // Listening. Space plays from startColumn (today the view's left edge) to the view's last
+  // column, or stops what is playing; a line over the picture follows what is heard. A load or
+  // another FFT size or shift stops it first.
+  void playOrStop(std::int32_t startColumn);
+  void stopPlayback();
+  void followPlayback(std::int64_t playedMicroseconds);
+
   SignalStore& store_;
   Dialogs& dialogs_;
   ViewComposer composer_;
   bool insidePaint_ = false;
   std::optional<std::string> lastFailureShown_;
+  AudioPlayer* player_;
+  PlaySpan playing_;
+  bool noAudioOutputShown_ = false;
 };
 
 }  // namespace spectrum

@@ -18,6 +18,14 @@ void PaintBox::showNow() {
   repaint();
 }
 
+void PaintBox::setPlayLine(std::optional<int> x) {
+  if (x == playLine_) return;
+  // Only the two columns change; the rest of the picture stays on the screen.
+  if (playLine_) update(*playLine_, 0, 1, height());
+  playLine_ = x;
+  if (playLine_) update(*playLine_, 0, 1, height());
+}
+
 void PaintBox::paintEvent(QPaintEvent*) {
   if (!copyOnly_) emit painting();
   if (image_ == nullptr || image_->empty()) return;
@@ -26,6 +34,10 @@ void PaintBox::paintEvent(QPaintEvent*) {
                     QImage::Format_Grayscale8);
   QPainter painter(this);
   painter.drawImage(0, 0, view);
+  if (playLine_) {
+    painter.setPen(QColor(255, 0, 0));
+    painter.drawLine(*playLine_, 0, *playLine_, height() - 1);
+  }
 }
 
 void PaintBox::mouseMoveEvent(QMouseEvent* event) {

@@ -1,8 +1,10 @@
 # The Qt layer: the window, its controls and the dialogs. Only this part of the program knows Qt.
-find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+find_package(Qt6 REQUIRED COMPONENTS Widgets Multimedia Test)
 qt_standard_project_setup()
 
 add_library(spectrum_window STATIC
+  audio_player.cpp
+  audio_player.h
   dropped_file.cpp
   dropped_file.h
   item_combo_box.cpp
@@ -16,7 +18,7 @@ add_library(spectrum_window STATIC
   status_bar.cpp
   status_bar.h
 )
-target_link_libraries(spectrum_window PRIVATE spectrum_core Qt6::Widgets spectrum_warnings)
+target_link_libraries(spectrum_window PRIVATE spectrum_core Qt6::Widgets Qt6::Multimedia spectrum_warnings)
 
 add_executable(spectrum-viewer main.cpp)
 target_link_libraries(spectrum-viewer PRIVATE spectrum_window spectrum_core Qt6::Widgets spectrum_warnings)

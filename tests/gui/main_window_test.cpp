@@ -88,6 +88,12 @@ class MainWindowTest : public QObject {
   }
 
  private slots:
+  void initTestCase() {
+    // The window must work on a machine without an audio output, whatever this one has: the
+    // audio layer is pointed at a sound server that does not exist.
+    qputenv("PULSE_SERVER", "unix:/nonexistent/spectrum-viewer-test");
+  }
+
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
@@ -417,6 +423,30 @@ class MainWindowTest : public QObject {
     QCOMPARE(store_->sampleRate, 8000);
     QVERIFY(store_->spectrogram == spectrogram);
     QVERIFY(store_->viewImage == view);
+  }
+
+  void spaceWithoutAnAudioOutputSaysSoOnceAndChangesNothing() {
+    showForm();
+    QTest::keyClick(form_->ScrollBar1, Qt::Key_Space);  // nothing loaded: nothing to play, nothing said
+    QVERIFY(dialogs_->calls.empty());
+    writeWave(path("long.wav"), uniformColumnSignal(1000, 512), 8000);
+    openWave(path("long.wav"));
+    form_->ScrollBar1->setValue(100);
+    const std::vector<std::int16_t> samples = store_->samples;
+    const spectrum::GreyImage view = store_->viewImage;
+
+    // The key reaches the window from the control that has the focus.
+    for (int press = 0; press < 3; ++press) QTest::keyClick(form_->ScrollBar1, Qt::Key_Space);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(dialogs_->calls, (Calls{{"message", "Нет устройства вывода звука!"}}));
+    QVERIFY(!form_->PaintBox2->playLine());
+    QCOMPARE(form_->ScrollBar1->value(), 100);
+    QCOMPARE(store_->samples, samples);
+    QVERIFY(store_->viewImage == view);
+    // Everything else still works: the next load goes through.
+    dialogs_->calls.clear();
+    openWave(path("long.wav"));
   }
 
   void aComboChangeBeforeAnyLoadWaitsForThePaint_data() {
