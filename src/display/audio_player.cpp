@@ -18,6 +18,13 @@ namespace spectrum {
 namespace {
 
 constexpr int kProgressIntervalMs = 33;
+// Qt's PulseAudio output feeds the server in 20 ms periods and divides by a period's size in
+// bytes, which is 0 below 50 Hz; it would stop the program, although it calls such rates
+// supported. Below 100 Hz there is nothing to hear anyway.
+constexpr std::int32_t kLowestPlayableRate = 100;
+// What the output holds ahead of the ear: short, so that the line and Space answer at once, and
+// still long enough to ride out a busy moment of the window.
+constexpr int kBufferMs = 250;
 // An output that has taken every sample but stops counting for this many ticks (about a second)
 // has played all it will; some outputs never count up to the very last sample.
 constexpr int kTicksOfSilenceAtTheEnd = 30;
@@ -70,7 +77,7 @@ AudioPlayer::Start AudioPlayer::play(std::vector<std::int16_t> samples, std::int
   format.setSampleRate(rate);
   format.setChannelCount(1);
   format.setSampleFormat(QAudioFormat::Int16);
-  if (rate <= 0 || !output.isFormatSupported(format)) throw AppError(unplayableRateMessage(rate));
+  if (rate < kLowestPlayableRate || !output.isFormatSupported(format)) throw AppError(unplayableRateMessage(rate));
 
   durationMicroseconds_ = static_cast<std::int64_t>(samples.size()) * 1'000'000 / rate;
   lastPlayed_ = -1;
@@ -78,6 +85,7 @@ AudioPlayer::Start AudioPlayer::play(std::vector<std::int16_t> samples, std::int
   source_ = std::make_unique<SampleSource>(std::move(samples));
   source_->open(QIODevice::ReadOnly);
   sink_ = std::make_unique<QAudioSink>(output, format);
+  sink_->setBufferSize(format.bytesForDuration(std::int64_t{kBufferMs} * 1000));
   sink_->start(source_.get());
   if (sink_->state() == QAudio::StoppedState) {  // listed, but it would not open
     sink_.reset();

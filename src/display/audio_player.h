@@ -28,8 +28,8 @@ class AudioPlayer : public QObject {
   ~AudioPlayer() override;
 
   // Stops what is playing, then plays the samples at rate Hz. kNoOutput when the machine has no
-  // audio output. A rate the output cannot play, even resampled by the audio layer, throws
-  // AppError with the user's message.
+  // audio output. A rate the output cannot play, even resampled by the audio layer, and any rate
+  // below 100 Hz, throws AppError with the user's message.
   Start play(std::vector<std::int16_t> samples, std::int32_t rate);
   // Stops at once; raises stopped() if something was playing.
   void stop();
