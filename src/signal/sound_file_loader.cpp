@@ -138,9 +138,16 @@ struct SoundSignal {
   std::vector<std::int16_t> samples;
 };
 
+// Room for the length the file declares, so that a long recording is read without copies. A
+// damaged header may declare far more than the file holds: when the system refuses that much, the
+// samples grow as they come instead, and only a recording that really is too large runs out.
 std::vector<std::int16_t> reserveSamples(std::int64_t frames) {
   std::vector<std::int16_t> samples;
-  samples.reserve(static_cast<std::size_t>(std::max<std::int64_t>(frames, 0)));
+  try {
+    samples.reserve(static_cast<std::size_t>(std::max<std::int64_t>(frames, 0)));
+  } catch (const std::bad_alloc&) {
+    samples.reserve(std::size_t{1} << 20);
+  }
   return samples;
 }
 

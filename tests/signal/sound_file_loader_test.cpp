@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -462,6 +465,47 @@ TEST(SoundFileLoader, AsksNothingOfAMonoFile) {
   ASSERT_FALSE(h.dialogs.log.empty());
   EXPECT_EQ(h.dialogs.log[0].rfind("message: ", 0), 0u);
   EXPECT_EQ(h.store.samples, (std::vector<std::int16_t>{3, 2, 1}));
+}
+
+// --- A length declared but not there -------------------------------------------------------------
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Exits 0 when the file loads its real samples with the address space capped below what the
+// declared length would take.
+[[noreturn]] void loadUnderCap(const std::string& path) {
+  LoadHarness h;
+  const rlimit cap{1u << 30, 1u << 30};
+  setrlimit(RLIMIT_AS, &cap);
+  const std::string error = errorOf([&] { openSoundFile(h.store, path, h.context); });
+  const bool loaded = h.store.sampleCount == 80000 && h.store.samples.size() == 80000 &&
+                      h.store.samples.capacity() < 2 * 80000 && h.store.samples[1] == 7919;
+  std::exit(error == "(no error)" && loaded ? 0 : 1);
+}
+
+// A FLAC file whose header claims 2^31 - 1 samples holds 80 000: a system that will not set aside
+// 4 GiB for the claim still loads them, and no store keeps room for the claim.
+TEST(SoundFileLoaderDeathTest, AClaimBeyondMemoryStillLoadsWhatIsThere) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizer's shadow memory cannot live under an address-space cap";
+  TempDir dir;
+  std::vector<std::int32_t> values;
+  for (int i = 0; i < 80000; ++i) values.push_back((i * 7919) % 20000);
+  const std::string path = writeSound(dir.path("claim.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 8000, values, 16);
+  {
+    // STREAMINFO's total sample count: the low four bits of byte 21 and bytes 22 to 25, big-endian.
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    char byte21 = 0;
+    file.seekg(21);
+    file.get(byte21);
+    file.seekp(21);
+    const char claim[] = {static_cast<char>(byte21 & 0xF0), 0x7F, '\xFF', '\xFF', '\xFF'};
+    file.write(claim, sizeof claim);
+  }
+  EXPECT_EXIT(loadUnderCap(path), testing::ExitedWithCode(0), "");
 }
 
 // --- Files that cannot be read --------------------------------------------------------------------
