@@ -309,7 +309,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 
 void TForm1::playOrStop(std::int32_t startColumn) {
   if (player_->playing()) {
-    player_->stop();
+    stopPlayback();
     return;
   }
   if (store_.fftSize <= 0 || store_.shiftDivisor <= 0) return;  // nothing analysed, nothing shown

@@ -449,6 +449,25 @@ class MainWindowTest : public QObject {
     openWave(path("long.wav"));
   }
 
+  void thePlaybackLineStandsOverThePictureWithoutChangingIt() {
+    showForm();
+    writeWave(path("long.wav"), uniformColumnSignal(1000, 512), 8000);
+    openWave(path("long.wav"));
+    form_->ScrollBar1->setValue(3);
+
+    form_->PaintBox2->setPlayLine(10);
+    const QImage withLine = form_->PaintBox2->grab().toImage();
+    form_->PaintBox2->setPlayLine(std::nullopt);
+    const QImage without = form_->PaintBox2->grab().toImage();
+
+    for (int y : {0, 200, 399}) {
+      QCOMPARE(withLine.pixel(10, y), qRgb(255, 0, 0));
+      QCOMPARE(qGray(without.pixel(10, y)), uniformColumnLevel(13));
+      for (int x : {9, 11}) QCOMPARE(qGray(withLine.pixel(x, y)), uniformColumnLevel(3 + x));
+    }
+    QCOMPARE(int(store_->viewImage.pixel(10, 0)), uniformColumnLevel(13));
+  }
+
   void aComboChangeBeforeAnyLoadWaitsForThePaint_data() {
     QTest::addColumn<bool>("shiftBox");
     QTest::addColumn<int>("before");
