@@ -191,8 +191,10 @@ std::optional<SoundSignal> readSoundFile(const std::string& fileName, LoadContex
     if (source->readError() != 0) throw unreadable(systemErrorText(source->readError()));
     throw unreadable(sf_strerror(nullptr));
   }
-  if (info.channels < 1) throw unreadable("no channels");
-  checkSignalLength(info.frames);
+  if (info.channels < 1) throw unreadable("в файле нет ни одного канала");
+  // libsndfile cannot always tell the length (an Ogg file cut short); it is then found by reading.
+  const bool lengthKnown = info.frames >= 0 && info.frames != SF_COUNT_MAX;
+  if (lengthKnown) checkSignalLength(info.frames);
 
   int channel = info.channels == 1 ? 0 : kMeanOfChannels;
   if (info.channels > 1) {
@@ -207,11 +209,14 @@ std::optional<SoundSignal> readSoundFile(const std::string& fileName, LoadContex
   signal.rate = info.samplerate;
   SoundFileFacts facts;
   try {
-    signal.samples = reserveSamples(info.frames);
+    signal.samples = reserveSamples(lengthKnown ? info.frames : 0);
     facts.clipped = readFrames(handle.get(), *source, info, channel, signal.samples);
   } catch (const std::bad_alloc&) {
     throw AppError("Out of memory");
   }
+  // A file that declares no samples loads as an empty signal; one that could not say how many
+  // it holds and gives none is not a recording that can be shown.
+  if (!lengthKnown && signal.samples.empty()) throw unreadable("ни одного отсчёта не прочитано");
 
   facts.format = formatName(info.format);
   facts.channelCount = info.channels;

@@ -532,6 +532,14 @@ MakeFile cutTo(std::function<std::string(const TempDir&)> make, std::uintmax_t s
   };
 }
 
+MakeFile cutBy(std::function<std::string(const TempDir&)> make, std::uintmax_t bytes) {
+  return [=](const TempDir& dir) {
+    const std::string path = make(dir);
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) - bytes);
+    return path;
+  };
+}
+
 MakeFile bytes(const std::string& name, const std::string& content) {
   return [=](const TempDir& dir) {
     return dir.write(name, std::vector<std::uint8_t>(content.begin(), content.end()));
@@ -594,7 +602,11 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableCase{"FlacCutInItsFirstBlock", cutTo(validFlac, 3000),
                        "Не удалось прочитать звуковой файл: Error : flac decoder lost sync"},
         UnreadableCase{"OggCutInItsHeaders", cutTo(vorbisTone, 100),
-                       "Не удалось прочитать звуковой файл: Supported file format but file is malformed"}),
+                       "Не удалось прочитать звуковой файл: Supported file format but file is malformed"},
+        // Without its last page libsndfile cannot tell the length, and reads nothing: not a
+        // recording of 2^63 - 1 samples, and not an empty one either.
+        UnreadableCase{"OggCutInItsLastPage", cutBy(vorbisTone, 100),
+                       "Не удалось прочитать звуковой файл: ни одного отсчёта не прочитано"}),
     [](const testing::TestParamInfo<UnreadableCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
