@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace spectrum {
 
@@ -45,6 +46,15 @@ class Dialogs {
   // An exception from the task reaches the caller. By default the task runs here and now and
   // is never cancelled.
   virtual bool runTask(const std::string& caption, const std::function<void(TaskProgress&)>& task);
+
+  // Modal choice of one item of a list, the item at defaultIndex chosen at first. Gives the index
+  // of the chosen item, or nothing when the user cancelled. Without a user to ask, the default
+  // stands.
+  virtual std::optional<int> chooseItem([[maybe_unused]] const std::string& caption,
+                                        [[maybe_unused]] const std::string& prompt,
+                                        [[maybe_unused]] const std::vector<std::string>& items, int defaultIndex) {
+    return defaultIndex;
+  }
 };
 
 }  // namespace spectrum

@@ -1,5 +1,7 @@
 #include "display/dropped_file.h"
 
+#include "signal/sound_file_extensions.h"
+
 namespace spectrum {
 
 std::string lowerCaseExtension(std::string_view path) {
@@ -16,6 +18,7 @@ DroppedFileKind droppedFileKind(std::string_view path) {
   const std::string extension = lowerCaseExtension(path);
   if (extension == ".dat") return DroppedFileKind::Data;
   if (extension == ".wav") return DroppedFileKind::Wave;
+  if (hasSoundFileExtension(path)) return DroppedFileKind::Sound;
   return DroppedFileKind::Ignored;
 }
 

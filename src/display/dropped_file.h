@@ -6,13 +6,14 @@
 namespace spectrum {
 
 // Which loader a dropped file goes to; the extension alone decides.
-enum class DroppedFileKind { Ignored, Wave, Data };
+enum class DroppedFileKind { Ignored, Wave, Data, Sound };
 
 // The extension of a path: the text from its last "." to the end, provided no "/" follows that
 // dot; otherwise empty. ASCII letters are lower-cased, all other bytes are kept.
 std::string lowerCaseExtension(std::string_view path);
 
-// ".wav" goes to the WAV loader, ".dat" to the raw data loader; anything else is ignored.
+// ".wav" goes to the WAV loader, ".dat" to the raw data loader, the other recording formats'
+// extensions (hasSoundFileExtension) to the sound-file loader; anything else is ignored.
 DroppedFileKind droppedFileKind(std::string_view path);
 
 }  // namespace spectrum

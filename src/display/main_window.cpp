@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,12 +23,14 @@
 #include "analysis/spectrogram_lanes.h"
 #include "common/app_error.h"
 #include "common/number_format.h"
+#include "display/audio_player.h"
 #include "display/cursor_readout.h"
 #include "display/dropped_file.h"
 #include "display/item_combo_box.h"
 #include "display/paint_box.h"
 #include "display/status_bar.h"
 #include "signal/raw_data_loader.h"
+#include "signal/sound_file_loader.h"
 #include "signal/wav_loader.h"
 
 namespace spectrum {
@@ -64,7 +67,8 @@ TForm1::TForm1(SignalStore& store, Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent),
       store_(store),
       dialogs_(dialogs),
-      tiles_(defaultTileCacheBytes(), defaultBuildThreads()) {
+      tiles_(defaultTileCacheBytes(), defaultBuildThreads()),
+      player_(new AudioPlayer(this)) {
   buildControls();
 
   setAcceptDrops(true);
@@ -77,14 +81,18 @@ TForm1::TForm1(SignalStore& store, Dialogs& dialogs, QWidget* parent)
 
   connect(N2, &QAction::triggered, this, &TForm1::N2Click);
   connect(N3, &QAction::triggered, this, &TForm1::N3Click);
+  connect(N4, &QAction::triggered, this, &TForm1::N4Click);
   connect(ComboBox1, &ItemComboBox::changed, this, &TForm1::ComboBox1Change);
   connect(ComboBox2, &ItemComboBox::changed, this, &TForm1::ComboBox2Change);
   connect(ScrollBar1, &QScrollBar::valueChanged, this, &TForm1::ScrollBar1Change);
   connect(PaintBox2, &PaintBox::painting, this, &TForm1::PaintBox2Paint);
   connect(PaintBox2, &PaintBox::mouseMoved, this, &TForm1::PaintBox2MouseMove);
+  connect(player_, &AudioPlayer::progressed, this, &TForm1::followPlayback);
+  connect(player_, &AudioPlayer::stopped, this, [this] { PaintBox2->setPlayLine(std::nullopt); });
 }
 
 TForm1::~TForm1() {
+  stopPlayback();
   tiles_.setReadyCallback(nullptr);
   tiles_.releaseSignal();
   setAcceptDrops(false);
@@ -104,6 +112,8 @@ void TForm1::buildControls() {
   N1->setObjectName(QStringLiteral("N1"));
   N2->setObjectName(QStringLiteral("N2"));
   N3->setObjectName(QStringLiteral("N3"));
+  N4 = N1->addAction(QStringLiteral("Открыть другой аудио файл…"));
+  N4->setObjectName(QStringLiteral("N4"));
 
   auto* client = new QWidget(this);
   QFont formFont = client->font();
@@ -270,13 +280,21 @@ LoadContext TForm1::loadContext() {
 }
 
 void TForm1::openDataFile(const std::string& fileName) {
+  stopPlayback();
   LoadContext context = loadContext();
   spectrum::openDataFile(store_, fileName, context);
 }
 
 void TForm1::openWaveFile(const std::string& fileName) {
+  stopPlayback();
   LoadContext context = loadContext();
   spectrum::openWaveFile(store_, fileName, context);
+}
+
+void TForm1::openSoundFile(const std::string& fileName) {
+  stopPlayback();
+  LoadContext context = loadContext();
+  spectrum::openSoundFile(store_, fileName, context);
 }
 
 void TForm1::N2Click() {
@@ -291,7 +309,14 @@ void TForm1::N3Click() {
   });
 }
 
+void TForm1::N4Click() {
+  guarded([this] {
+    if (const std::optional<std::string> fileName = dialogs_.chooseFile()) openSoundFile(*fileName);
+  });
+}
+
 void TForm1::rebuildOnChange() {
+  stopPlayback();
   // Without a signal the new choice waits for the next paint or load.
   if (store_.sampleCount <= 0) return;
   makeFFT();
@@ -332,6 +357,52 @@ void TForm1::PaintBox2MouseMove(int x, int y) {
   });
 }
 
+void TForm1::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier) {
+    QMainWindow::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  // Holding the key down must not start and stop over and over.
+  if (!event->isAutoRepeat()) guarded([this] { playOrStop(ScrollBar1->value()); });
+}
+
+void TForm1::playOrStop(std::int32_t startColumn) {
+  if (player_->playing()) {
+    stopPlayback();
+    return;
+  }
+  if (store_.fftSize <= 0 || store_.shiftDivisor <= 0) return;  // nothing analysed, nothing shown
+  const std::int32_t hop = store_.fftSize / store_.shiftDivisor;
+  const PlaySpan span = visiblePlaySpan(startColumn, ScrollBar1->value(), PaintBox2->width(), hop,
+                                        store_.columnCount, store_.sampleCount);
+  if (span.empty()) return;
+  std::vector<std::int16_t> samples(store_.samples.begin() + span.firstSample, store_.samples.begin() + span.endSample);
+  if (player_->play(std::move(samples), store_.sampleRate) == AudioPlayer::Start::kNoOutput) {
+    if (!noAudioOutputShown_) {
+      noAudioOutputShown_ = true;
+      dialogs_.showMessage(kNoAudioOutput);
+    }
+    return;
+  }
+  playing_ = span;
+  followPlayback(0);
+}
+
+void TForm1::stopPlayback() { player_->stop(); }
+
+void TForm1::followPlayback(std::int64_t playedMicroseconds) {
+  if (store_.fftSize <= 0 || store_.shiftDivisor <= 0) return;
+  const std::int32_t hop = store_.fftSize / store_.shiftDivisor;
+  const std::int32_t column = columnOfSample(sampleAtTime(playing_, playedMicroseconds, store_.sampleRate), hop);
+  const std::int32_t width = PaintBox2->width();
+  if (const std::optional<std::int32_t> position =
+          followedScrollPosition(column, ScrollBar1->value(), width, ScrollBar1->maximum())) {
+    ScrollBar1->setValue(*position);
+  }
+  PaintBox2->setPlayLine(lineInView(column, ScrollBar1->value(), width));
+}
+
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
@@ -355,6 +426,9 @@ void TForm1::dropFile(const std::string& fileName) {
         break;
       case DroppedFileKind::Wave:
         openWaveFile(fileName);
+        break;
+      case DroppedFileKind::Sound:
+        openSoundFile(fileName);
         break;
       case DroppedFileKind::Ignored:
         break;

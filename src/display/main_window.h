@@ -8,6 +8,7 @@
 
 #include "analysis/tiled_spectrogram.h"
 #include "common/dialogs.h"
+#include "display/playback_position.h"
 #include "display/view_composer.h"
 #include "signal/load_context.h"
 #include "signal/signal_store.h"
@@ -21,6 +22,7 @@ class QScrollBar;
 
 namespace spectrum {
 
+class AudioPlayer;
 class ItemComboBox;
 class PaintBox;
 class StatusBar;
@@ -41,6 +43,7 @@ class TForm1 : public QMainWindow {
   QMenu* N1;    // Файл
   QAction* N2;  // Файл → Открыть аудио файл
   QAction* N3;  // Файл → Открыть файл данных
+  QAction* N4;  // Файл → Открыть другой аудио файл…
 
   // Tool panel along the top
   QFrame* Panel3;
@@ -62,6 +65,7 @@ class TForm1 : public QMainWindow {
   void showFFT();
   void openDataFile(const std::string& fileName);
   void openWaveFile(const std::string& fileName);
+  void openSoundFile(const std::string& fileName);
 
   // Whether every column of the view is computed (what the last paint asked for is ready).
   bool viewComplete() const;
@@ -70,10 +74,12 @@ class TForm1 : public QMainWindow {
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private slots:
   void N2Click();
   void N3Click();
+  void N4Click();
   void ComboBox1Change();
   void ComboBox2Change();
   void ScrollBar1Change();
@@ -99,6 +105,13 @@ class TForm1 : public QMainWindow {
   void reportFailure(const std::string& message);
   void queueRedrawFailure(const std::string& message);
 
+  // Listening. Space plays from startColumn (today the view's left edge) to the view's last
+  // column, or stops what is playing; a line over the picture follows what is heard. A load or
+  // another FFT size or shift stops it first.
+  void playOrStop(std::int32_t startColumn);
+  void stopPlayback();
+  void followPlayback(std::int64_t playedMicroseconds);
+
   SignalStore& store_;
   Dialogs& dialogs_;
   ViewComposer composer_;
@@ -107,6 +120,9 @@ class TForm1 : public QMainWindow {
   std::atomic<bool> paintPosted_{false};  // a tile's paint request is on its way
   bool insidePaint_ = false;
   std::optional<std::string> lastFailureShown_;
+  AudioPlayer* player_;
+  PlaySpan playing_;
+  bool noAudioOutputShown_ = false;
 };
 
 }  // namespace spectrum

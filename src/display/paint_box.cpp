@@ -20,6 +20,14 @@ void PaintBox::showNow() {
   repaint();
 }
 
+void PaintBox::setPlayLine(std::optional<int> x) {
+  if (x == playLine_) return;
+  // Only the two columns change; the rest of the picture stays on the screen.
+  if (playLine_) update(*playLine_, 0, 1, height());
+  playLine_ = x;
+  if (playLine_) update(*playLine_, 0, 1, height());
+}
+
 void PaintBox::paintEvent(QPaintEvent*) {
   if (!copyOnly_) emit painting();
   if (image_ == nullptr || image_->empty()) return;
@@ -32,6 +40,10 @@ void PaintBox::paintEvent(QPaintEvent*) {
     const QRect area(columns.first, 0, columns.end - columns.first, image_->height());
     painter.fillRect(area, QColor(64, 96, 144));
     painter.fillRect(area, QBrush(QColor(112, 150, 200), Qt::BDiagPattern));
+  }
+  if (playLine_) {
+    painter.setPen(QColor(255, 0, 0));
+    painter.drawLine(*playLine_, 0, *playLine_, height() - 1);
   }
 }
 

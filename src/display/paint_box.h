@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
 #include <vector>
 
@@ -27,6 +28,10 @@ class PaintBox : public QWidget {
   // Puts the ready image on the screen now, without asking for a new composition.
   void showNow();
 
+  // The playback line: one pixel wide, over the image at view column x, or none.
+  void setPlayLine(std::optional<int> x);
+  std::optional<int> playLine() const { return playLine_; }
+
  signals:
   // Raised at the start of every paint the platform asks for, before the image is drawn, so
   // the owner can bring the image up to date.
@@ -41,6 +46,7 @@ class PaintBox : public QWidget {
   const GreyImage* image_ = nullptr;
   std::vector<ViewColumns> pending_;
   bool copyOnly_ = false;
+  std::optional<int> playLine_;
 };
 
 }  // namespace spectrum

@@ -121,4 +121,18 @@ std::optional<std::string> QtDialogs::chooseFile() {
   return QFile::encodeName(lastFile_).toStdString();
 }
 
+std::optional<int> QtDialogs::chooseItem(const std::string& caption, const std::string& prompt,
+                                         const std::vector<std::string>& items, int defaultIndex) {
+  QStringList shown;
+  for (const std::string& item : items) shown.append(QString::fromStdString(item));
+  bool confirmed = false;
+  // Not editable: the answer is always one of the items, found again by its text.
+  const QString answer = QInputDialog::getItem(QApplication::activeWindow(), QString::fromStdString(caption),
+                                               QString::fromStdString(prompt), shown, defaultIndex, false, &confirmed);
+  if (!confirmed) return std::nullopt;
+  const qsizetype index = shown.indexOf(answer);
+  if (index < 0) return std::nullopt;
+  return static_cast<int>(index);
+}
+
 }  // namespace spectrum

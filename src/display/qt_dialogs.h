@@ -18,6 +18,8 @@ class QtDialogs : public Dialogs {
   // The task runs on a thread of its own while a progress dialog with a Cancel button (shown only
   // when the task lasts) keeps the windows painting in a local event loop.
   bool runTask(const std::string& caption, const std::function<void(TaskProgress&)>& task) override;
+  std::optional<int> chooseItem(const std::string& caption, const std::string& prompt,
+                                const std::vector<std::string>& items, int defaultIndex) override;
 
  private:
   QString lastFile_;  // the next open dialog starts from the file chosen last

@@ -2,6 +2,8 @@
 set(CMAKE_AUTOMOC ON)
 
 add_library(spectrum_window STATIC
+  audio_player.cpp
+  audio_player.h
   dropped_file.cpp
   dropped_file.h
   item_combo_box.cpp
@@ -15,7 +17,7 @@ add_library(spectrum_window STATIC
   status_bar.cpp
   status_bar.h
 )
-target_link_libraries(spectrum_window PRIVATE spectrum_core Qt6::Widgets spectrum_warnings)
+target_link_libraries(spectrum_window PRIVATE spectrum_core Qt6::Widgets Qt6::Multimedia spectrum_warnings)
 
 add_executable(spectrum-viewer main.cpp)
 target_link_libraries(spectrum-viewer PRIVATE spectrum_window spectrum_core Qt6::Widgets spectrum_warnings)

@@ -8,6 +8,7 @@
 #include "common/app_error.h"
 #include "common/str_to_int.h"
 #include "render/name_suffix.h"
+#include "signal/sound_file_extensions.h"
 
 namespace spectrum {
 
@@ -69,7 +70,7 @@ ParseResult usageError(std::string message) {
 }
 
 bool takesValue(std::string_view name) {
-  return name == "--fft" || name == "--shift" || name == "--rate" || name == "--view";
+  return name == "--fft" || name == "--shift" || name == "--rate" || name == "--view" || name == "--channel";
 }
 
 }  // namespace
@@ -104,6 +105,10 @@ ParseResult parseRenderOptions(const std::vector<std::string>& arguments) {
       options.raw = true;
       continue;
     }
+    if (argument == "--any") {
+      options.any = true;
+      continue;
+    }
     if (argument == "--report") {
       options.report = true;
       continue;
@@ -133,6 +138,11 @@ ParseResult parseRenderOptions(const std::vector<std::string>& arguments) {
       const auto k = parseShift(value);
       if (k) options.shiftIndex = *k;
       else note("--shift must be a whole number from 0 to " + lastShift() + ", not '" + value + "'");
+    } else if (name == "--channel") {
+      const auto n = parseCount(value);
+      if (value == "mean") options.channel.reset();
+      else if (n && *n >= 1) options.channel = n;
+      else note("--channel must be a channel number from 1, or 'mean', not '" + value + "'");
     } else if (name == "--view") {
       const auto view = parseView(value);
       if (view) options.view = view;
@@ -142,6 +152,7 @@ ParseResult parseRenderOptions(const std::vector<std::string>& arguments) {
     }
   }
 
+  if (options.raw && options.any) note("--raw and --any exclude each other");
   if (operands.size() < 2) note(operands.empty() ? "missing INPUT and OUTPUT" : "missing OUTPUT");
   if (operands.size() > 2) note("unexpected operand '" + operands[2] + "'");
   if (mistake) return usageError(*mistake);
@@ -160,7 +171,11 @@ ParseResult parseRenderOptions(const std::vector<std::string>& arguments) {
 }
 
 bool usesRawLoader(const RenderOptions& options) {
-  return options.raw || hasSuffixIgnoringCase(options.input, ".dat");
+  return options.raw || (!options.any && hasSuffixIgnoringCase(options.input, ".dat"));
+}
+
+bool usesSoundFileLoader(const RenderOptions& options) {
+  return options.any || (!options.raw && hasSoundFileExtension(options.input));
 }
 
 std::string usageText() {
@@ -168,8 +183,11 @@ std::string usageText() {
       "Usage: spectrum-render [options] INPUT OUTPUT\n"
       "Writes the spectrogram of a recording as an image, pixel for pixel as the viewer builds it.\n"
       "\n"
-      "  INPUT   a WAV file (canonical 44-byte header, one channel, 16 bits), or raw signed\n"
-      "          16-bit little-endian samples with --raw or a name ending in \".dat\"\n"
+      "  INPUT   a WAV file (canonical 44-byte header, one channel, 16 bits); raw signed 16-bit\n"
+      "          little-endian samples with --raw or a name ending in \".dat\"; any recording\n"
+      "          libsndfile reads (WAV of any layout, FLAC, Ogg Vorbis or Opus, AIFF, CAF, MP3,\n"
+      "          ...) with --any or a name ending in .flac, .ogg, .oga, .opus, .aif, .aiff, .aifc,\n"
+      "          .caf, .mp3, .w64, .rf64, .au, .snd and the like\n"
       "  OUTPUT  a PNG file; a binary PGM file when the name ends in \".pgm\"; \"-\" writes PGM\n"
       "          to standard output\n"
       "\n"
@@ -183,11 +201,15 @@ std::string usageText() {
   text +=
       " (default 0)\n"
       "  --raw             read INPUT as raw samples whatever its name\n"
+      "  --any             read INPUT with libsndfile whatever its name\n"
+      "  --channel N|mean  of a recording with several channels, take channel N (from 1) or\n"
+      "                    the mean of all channels (default: mean)\n"
       "  --rate HZ         sampling rate of raw samples (default 48000); decimal, or hexadecimal\n"
       "                    after $ or 0x\n"
       "  --view WxH[+POS]  write what the viewer shows in a W x H paint box scrolled to column\n"
       "                    POS (default 0) instead of the whole spectrogram\n"
-      "  --report          print the WAV header report to standard error\n"
+      "  --report          print the WAV header report (or the recording's report) to\n"
+      "                    standard error\n"
       "  -h, --help        print this help and exit\n"
       "\n"
       "Exit status: 0 written, 1 error, 2 WAV file not in the accepted format, 64 usage error.\n";

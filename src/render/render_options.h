@@ -30,6 +30,8 @@ struct RenderOptions {
   std::int32_t shiftIndex = 0;         // K: frames start N / 2^K samples apart, 0 .. kLastShiftIndex
   std::string rateText = kDefaultRate; // answer to the raw loader's rate question, as typed
   bool raw = false;                    // --raw given
+  bool any = false;                    // --any given
+  std::optional<std::int32_t> channel; // --channel N: channel N (from 1) of several; nothing is their mean
   bool report = false;
   std::optional<ViewRequest> view;
   bool operator==(const RenderOptions&) const = default;
@@ -53,8 +55,14 @@ struct ParseResult {
 // next argument or after "=" (--fft=1024). A repeated option: the last one counts.
 ParseResult parseRenderOptions(const std::vector<std::string>& arguments);
 
-// The raw loader reads the input when --raw is given or its name ends in ".dat" in any letter case.
+// The raw loader reads the input when --raw is given or, without --any, its name ends in ".dat"
+// in any letter case.
 bool usesRawLoader(const RenderOptions& options);
+
+// The sound-file loader reads the input when --any is given or, without --raw, its name has the
+// extension of one of the other recording formats (".flac", ".ogg", ".mp3", ...). Else the WAV
+// loader does.
+bool usesSoundFileLoader(const RenderOptions& options);
 
 // The text of --help.
 std::string usageText();

@@ -20,6 +20,7 @@
 #include "signal/load_context.h"
 #include "signal/raw_data_loader.h"
 #include "signal/signal_store.h"
+#include "signal/sound_file_loader.h"
 #include "signal/wav_loader.h"
 
 namespace spectrum {
@@ -65,11 +66,15 @@ int runRender(const RenderOptions& options) {
     OutputFile output(options.output);
 
     SignalStore store;
-    ConsoleDialogs dialogs(stderr, options.rateText, options.report, [&] { progress.clear(); });
+    ConsoleDialogs dialogs(stderr, options.rateText, options.channel, options.report, [&] { progress.clear(); });
     const AnalysisSettings settings{options.fftSize, shiftDivisorForIndex(options.shiftIndex)};
     // The builder makes the view image at the requested size; without --view any size will do.
     LoadContext context{dialogs,
                         [&] {
+                          // A file of one channel is asked nothing, yet has no second channel either.
+                          if (options.channel && *options.channel > 1 && !dialogs.channelAsked()) {
+                            throw AppError(missingChannelMessage(*options.channel, 1));
+                          }
                           makeFFT(store, settings, options.view ? options.view->width : 1,
                                   options.view ? options.view->height : 1);
                         },
@@ -79,6 +84,8 @@ int runRender(const RenderOptions& options) {
     LoadOutcome outcome = LoadOutcome::kLoaded;
     if (usesRawLoader(options)) {
       openDataFile(store, options.input, context);
+    } else if (usesSoundFileLoader(options)) {
+      openSoundFile(store, options.input, context);
     } else {
       outcome = openWaveFile(store, options.input, context);
     }

@@ -35,6 +35,25 @@ std::string ioErrorMessage(int error) {
   }
 }
 
+namespace {
+
+// The name made absolute against the working folder as it stands, symbolic links kept.
+std::string fullPath(const std::string& fileName) {
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::absolute(fileName, error);
+  return error || path.empty() ? fileName : path.string();
+}
+
+}  // namespace
+
+std::string cannotOpenFileMessage(int error, const std::string& path) {
+  std::string message = "Cannot open file \"";
+  message += fullPath(path);
+  message += "\". ";
+  message += systemErrorText(error);
+  return message;
+}
+
 std::string openErrorMessage(int error, const std::string& path) {
   if (error == ENOENT) {
     // Linux says ENOENT for a missing folder too; the user is better told the path is wrong.

@@ -20,6 +20,10 @@ std::string ioErrorMessage(int error);
 // not exist either is "Invalid filename".
 std::string openErrorMessage(int error, const std::string& path);
 
+// The message of a failed open of a file stream (the WAV and sound-file loaders):
+// Cannot open file "<full path>". <the system's description>
+std::string cannotOpenFileMessage(int error, const std::string& path);
+
 // The message of a read that found fewer bytes than the file size promised.
 inline constexpr const char* kReadBeyondEnd = "Read beyond end of file";
 

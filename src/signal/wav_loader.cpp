@@ -1,6 +1,5 @@
 #include "signal/wav_loader.h"
 
-#include <filesystem>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -42,13 +41,6 @@ std::optional<std::int64_t> durationMilliseconds(const WaveHeader& header) {
   return 1000 * static_cast<std::int64_t>(header.dataSize) / static_cast<std::int64_t>(header.bytesPerSecond);
 }
 
-// The name made absolute against the working folder as it stands, symbolic links kept.
-std::string fullPath(const std::string& fileName) {
-  std::error_code error;
-  const std::filesystem::path path = std::filesystem::absolute(fileName, error);
-  return error || path.empty() ? fileName : path.string();
-}
-
 // The samples of dataSize bytes after the header, read while the user sees the progress;
 // nothing when the user cancelled. Data missing at the end of the file stays 0.
 std::optional<std::vector<std::int16_t>> readWaveSamples(const ReadOnlyFile& file, std::int32_t dataSize,
@@ -80,7 +72,7 @@ std::optional<WaveSignal> readWaveFile(const std::string& fileName, LoadContext&
   try {
     file.emplace(fileName);
   } catch (const std::system_error& error) {
-    throw AppError("Cannot open file \"" + fullPath(fileName) + "\". " + systemErrorText(error.code().value()));
+    throw AppError(cannotOpenFileMessage(error.code().value(), fileName));
   }
 
   std::array<std::uint8_t, kWaveHeaderSize> bytes{};

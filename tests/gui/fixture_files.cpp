@@ -1,6 +1,7 @@
 #include "fixture_files.h"
 
 #include <QFile>
+#include <sndfile.h>
 
 #include "support/wave_bytes.h"
 
@@ -18,6 +19,23 @@ void writeFile(const QString& path, const std::vector<std::uint8_t>& bytes) {
 
 void writeWave(const QString& path, const std::vector<std::int16_t>& samples, std::int32_t sampleRate) {
   writeFile(path, spectrum::testing_support::waveOfSamples(samples, static_cast<std::uint32_t>(sampleRate)));
+}
+
+void writeStereoFlac(const QString& path, const std::vector<std::int16_t>& left, const std::vector<std::int16_t>& right,
+                     std::int32_t sampleRate) {
+  SF_INFO info{};
+  info.samplerate = sampleRate;
+  info.channels = 2;
+  info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+  SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+  if (file == nullptr) qFatal("cannot write %s: %s", qPrintable(path), sf_strerror(nullptr));
+  std::vector<short> frames;
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    frames.push_back(left[i]);
+    frames.push_back(right[i]);
+  }
+  sf_writef_short(file, frames.data(), static_cast<sf_count_t>(left.size()));
+  sf_close(file);
 }
 
 void writeRaw(const QString& path, const std::vector<std::int16_t>& samples) {

@@ -7,6 +7,10 @@
 // Writes a canonical mono 16-bit WAV file.
 void writeWave(const QString& path, const std::vector<std::int16_t>& samples, std::int32_t sampleRate);
 
+// Writes a two-channel 16-bit FLAC file with libsndfile; both channels have the same length.
+void writeStereoFlac(const QString& path, const std::vector<std::int16_t>& left, const std::vector<std::int16_t>& right,
+                     std::int32_t sampleRate);
+
 // Writes the samples as headerless 16-bit little-endian values.
 void writeRaw(const QString& path, const std::vector<std::int16_t>& samples);
 

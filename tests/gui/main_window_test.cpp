@@ -47,6 +47,18 @@ class MainWindowTest : public QObject {
 
   QString path(const QString& name) const { return dir_->filePath(name); }
 
+  // The menu item N<number>.
+  QAction* menuCommand(int number) const {
+    switch (number) {
+      case 2:
+        return form_->N2;
+      case 3:
+        return form_->N3;
+      default:
+        return form_->N4;
+    }
+  }
+
   void showForm() {
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
@@ -81,6 +93,12 @@ class MainWindowTest : public QObject {
   }
 
  private slots:
+  void initTestCase() {
+    // The window must work on a machine without an audio output, whatever this one has: the
+    // audio layer is pointed at a sound server that does not exist.
+    qputenv("PULSE_SERVER", "unix:/nonexistent/spectrum-viewer-test");
+  }
+
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
@@ -100,9 +118,10 @@ class MainWindowTest : public QObject {
   void startsWithTheDesignedControlsAndBuildsAtTheFirstPaint() {
     QCOMPARE(form_->windowTitle(), QString("Просмотр спектра"));
     QCOMPARE(form_->N1->title(), QString("Файл"));
-    QCOMPARE(form_->N1->actions().size(), 2);  // no exit command
+    QCOMPARE(form_->N1->actions(), (QList<QAction*>{form_->N2, form_->N3, form_->N4}));  // no exit command
     QCOMPARE(form_->N2->text(), QString("Открыть аудио файл"));
     QCOMPARE(form_->N3->text(), QString("Открыть файл данных"));
+    QCOMPARE(form_->N4->text(), QString("Открыть другой аудио файл…"));
     QCOMPARE(form_->Label1->text(), QString("Размер FFT"));
     QCOMPARE(form_->Label2->text(), QString("Сдвиг"));
     QCOMPARE(form_->ComboBox1->currentText(), QString("512"));
@@ -245,18 +264,24 @@ class MainWindowTest : public QObject {
 
   void aDropLoadsTheFirstFileByItsExtension_data() {
     QTest::addColumn<QStringList>("names");
-    QTest::addColumn<QString>("loader");  // the dialog that shows which loader ran, or none
+    QTest::addColumn<QString>("loader");  // which loader ran, told by its first dialog, or none
 
-    QTest::newRow("X.WAV") << QStringList{"X.WAV"} << "message";
-    QTest::newRow("x.Dat") << QStringList{"x.Dat"} << "input";
+    QTest::newRow("X.WAV") << QStringList{"X.WAV"} << "wave";
+    QTest::newRow("x.Dat") << QStringList{"x.Dat"} << "data";
+    QTest::newRow("x.FLAC") << QStringList{"x.FLAC"} << "sound";
+    QTest::newRow("x.ogg") << QStringList{"x.ogg"} << "sound";
+    QTest::newRow("x.Aiff") << QStringList{"x.Aiff"} << "sound";
+    QTest::newRow("x.mp3") << QStringList{"x.mp3"} << "sound";
+    QTest::newRow("x.raw") << QStringList{"x.raw"} << "";
     QTest::newRow("x.txt") << QStringList{"x.txt"} << "";
     QTest::newRow("x.wav2") << QStringList{"x.wav2"} << "";
     QTest::newRow("no extension") << QStringList{"wav"} << "";
     QTest::newRow("a dot only in a folder name") << QStringList{"folder.wav/x"} << "";
-    QTest::newRow("three files: the first only") << QStringList{"a.dat", "b.wav", "c.wav"} << "input";
+    QTest::newRow("three files: the first only") << QStringList{"a.dat", "b.wav", "c.wav"} << "data";
+    QTest::newRow("three files: a sound file first") << QStringList{"a.caf", "b.wav", "c.dat"} << "sound";
     // Longer than the 253 characters a dropped name was once cut to.
     QTest::newRow("a path past 253 characters")
-        << QStringList{QString(120, 'd') + "/" + QString(120, 'e') + "/long.wav"} << "message";
+        << QStringList{QString(120, 'd') + "/" + QString(120, 'e') + "/long.wav"} << "wave";
   }
 
   void aDropLoadsTheFirstFileByItsExtension() {
@@ -268,7 +293,8 @@ class MainWindowTest : public QObject {
     for (const QString& name : names) {
       const QString file = path(name);
       QVERIFY(QDir().mkpath(QFileInfo(file).path()));
-      // Every file is a valid WAV file of its own length, so the sample count tells which loaded.
+      // Every file is a valid WAV file of its own length, so the sample count tells which loaded;
+      // the sound-file loader knows the format by the content, whatever the name.
       writeWave(file, std::vector<std::int16_t>(length++, 100), 8000);
       paths.append(file);
     }
@@ -283,20 +309,57 @@ class MainWindowTest : public QObject {
       QCOMPARE(store_->fftSize, fftSize);
     } else {
       QCOMPARE(dialogs_->calls.size(), std::size_t{1});
-      QCOMPARE(QString::fromStdString(dialogs_->calls.front().kind), loader);
+      const ScriptedDialogs::Call& first = dialogs_->calls.front();
+      const QString shown = first.kind == "input"                  ? "data"
+                            : first.text.starts_with("Маркер1=")   ? "wave"
+                            : first.text.starts_with("Формат=")    ? "sound"
+                                                                   : QString::fromStdString(first.kind);
+      QCOMPARE(shown, loader);
       // The raw loader reads the header too: 22 values more.
-      QCOMPARE(store_->sampleCount, loader == "input" ? 16 + 22 : 16);
+      QCOMPARE(store_->sampleCount, loader == "data" ? 16 + 22 : 16);
     }
   }
 
+  void theOtherAudioFileCommandAsksForTheChannelAndLoadsIt_data() {
+    QTest::addColumn<int>("item");
+    QTest::addColumn<std::int16_t>("sample");
+    QTest::newRow("Канал 1") << 0 << std::int16_t{1000};
+    QTest::newRow("Канал 2") << 1 << std::int16_t{-3000};
+    QTest::newRow("Среднее всех каналов") << 2 << std::int16_t{-1000};
+  }
+
+  void theOtherAudioFileCommandAsksForTheChannelAndLoadsIt() {
+    QFETCH(int, item);
+    QFETCH(std::int16_t, sample);
+    showForm();
+    writeStereoFlac(path("stereo.flac"), std::vector<std::int16_t>(2048, 1000), std::vector<std::int16_t>(2048, -3000),
+                    11025);
+    dialogs_->fileAnswers.push_back(path("stereo.flac").toStdString());
+    dialogs_->itemAnswers.push_back(item);
+
+    form_->N4->trigger();
+
+    QCOMPARE(dialogs_->calls.size(), std::size_t{3});
+    QCOMPARE(dialogs_->calls[0].kind, std::string("chooseFile"));
+    QCOMPARE(dialogs_->calls[1].kind, std::string("choose"));
+    QVERIFY(dialogs_->calls[1].text.starts_with("Выбор канала | "));
+    QCOMPARE(dialogs_->calls[2].kind, std::string("message"));
+    QVERIFY(dialogs_->calls[2].text.starts_with("Формат=FLAC"));
+    QCOMPARE(store_->samples, std::vector<std::int16_t>(2048, sample));
+    QCOMPARE(store_->sampleRate, 11025);
+    QCOMPARE(store_->fftSize, 512);
+    QCOMPARE(store_->columnCount, 4);
+  }
+
   void aCancelledOpenDialogChangesNothing_data() {
-    QTest::addColumn<bool>("dataFileCommand");
-    QTest::newRow("Открыть аудио файл") << false;
-    QTest::newRow("Открыть файл данных") << true;
+    QTest::addColumn<int>("command");
+    QTest::newRow("Открыть аудио файл") << 2;
+    QTest::newRow("Открыть файл данных") << 3;
+    QTest::newRow("Открыть другой аудио файл…") << 4;
   }
 
   void aCancelledOpenDialogChangesNothing() {
-    QFETCH(bool, dataFileCommand);
+    QFETCH(int, command);
     showForm();
     writeWave(path("signal.wav"), uniformColumnSignal(8, 512), 8000);
     openWave(path("signal.wav"));
@@ -304,7 +367,7 @@ class MainWindowTest : public QObject {
     const std::uint64_t generation = store_->signalGeneration;
     const spectrum::GreyImage view = store_->viewImage;
 
-    (dataFileCommand ? form_->N3 : form_->N2)->trigger();
+    menuCommand(command)->trigger();
 
     QCOMPARE(dialogs_->calls, (Calls{{"chooseFile", ""}}));
     QCOMPARE(store_->samples, samples);
@@ -314,18 +377,21 @@ class MainWindowTest : public QObject {
   }
 
   void aFailedLoadKeepsTheViewAndTheReadout_data() {
-    QTest::addColumn<bool>("dataFileCommand");
+    QTest::addColumn<int>("command");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("rate");
     QTest::addColumn<QStringList>("kinds");  // the dialogs after the open dialog
 
-    QTest::newRow("stereo WAV: rejected") << false << "stereo.wav" << "" << QStringList{"message"};
-    QTest::newRow("missing WAV") << false << "missing.wav" << "" << QStringList{"error"};
-    QTest::newRow("raw data, rate no integer") << true << "data.dat" << "8 kHz" << QStringList{"input", "error"};
+    QTest::newRow("stereo WAV: rejected") << 2 << "stereo.wav" << "" << QStringList{"message"};
+    QTest::newRow("missing WAV") << 2 << "missing.wav" << "" << QStringList{"error"};
+    QTest::newRow("raw data, rate no integer") << 3 << "data.dat" << "8 kHz" << QStringList{"input", "error"};
+    QTest::newRow("sound file, no sound in it") << 4 << "data.dat" << "" << QStringList{"error"};
+    QTest::newRow("missing sound file") << 4 << "missing.flac" << "" << QStringList{"error"};
+    QTest::newRow("stereo FLAC, channel question cancelled") << 4 << "stereo.flac" << "" << QStringList{"choose"};
   }
 
   void aFailedLoadKeepsTheViewAndTheReadout() {
-    QFETCH(bool, dataFileCommand);
+    QFETCH(int, command);
     QFETCH(QString, file);
     QFETCH(QString, rate);
     QFETCH(QStringList, kinds);
@@ -337,6 +403,7 @@ class MainWindowTest : public QObject {
     QVERIFY(stereo.open(QIODevice::ReadWrite) && stereo.seek(22) && stereo.putChar(2));
     stereo.close();
     writeRaw(path("data.dat"), std::vector<std::int16_t>(64, 7));
+    writeStereoFlac(path("stereo.flac"), std::vector<std::int16_t>(64, 7), std::vector<std::int16_t>(64, 8), 8000);
 
     form_->ScrollBar1->setValue(100);
     const QPointF position(40, 100);
@@ -351,7 +418,8 @@ class MainWindowTest : public QObject {
 
     dialogs_->fileAnswers.push_back(path(file).toStdString());
     dialogs_->inputAnswers.push_back(rate.toStdString());
-    (dataFileCommand ? form_->N3 : form_->N2)->trigger();
+    dialogs_->itemAnswers.push_back(std::nullopt);
+    menuCommand(command)->trigger();
     form_->PaintBox2->repaint();
 
     QStringList shown;
@@ -363,6 +431,49 @@ class MainWindowTest : public QObject {
     QCOMPARE(store_->samples, samples);
     QCOMPARE(store_->sampleRate, 8000);
     QVERIFY(store_->viewImage == view);
+  }
+
+  void spaceWithoutAnAudioOutputSaysSoOnceAndChangesNothing() {
+    showForm();
+    QTest::keyClick(form_->ScrollBar1, Qt::Key_Space);  // nothing loaded: nothing to play, nothing said
+    QVERIFY(dialogs_->calls.empty());
+    writeWave(path("long.wav"), uniformColumnSignal(1000, 512), 8000);
+    openWave(path("long.wav"));
+    form_->ScrollBar1->setValue(100);
+    const std::vector<std::int16_t> samples = store_->samples;
+    const spectrum::GreyImage view = store_->viewImage;
+
+    // The key reaches the window from the control that has the focus.
+    for (int press = 0; press < 3; ++press) QTest::keyClick(form_->ScrollBar1, Qt::Key_Space);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(dialogs_->calls, (Calls{{"message", "Нет устройства вывода звука!"}}));
+    QVERIFY(!form_->PaintBox2->playLine());
+    QCOMPARE(form_->ScrollBar1->value(), 100);
+    QCOMPARE(store_->samples, samples);
+    QVERIFY(store_->viewImage == view);
+    // Everything else still works: the next load goes through.
+    dialogs_->calls.clear();
+    openWave(path("long.wav"));
+  }
+
+  void thePlaybackLineStandsOverThePictureWithoutChangingIt() {
+    showForm();
+    writeWave(path("long.wav"), uniformColumnSignal(1000, 512), 8000);
+    openWave(path("long.wav"));
+    form_->ScrollBar1->setValue(3);
+
+    form_->PaintBox2->setPlayLine(10);
+    const QImage withLine = form_->PaintBox2->grab().toImage();
+    form_->PaintBox2->setPlayLine(std::nullopt);
+    const QImage without = form_->PaintBox2->grab().toImage();
+
+    for (int y : {0, 200, 399}) {
+      QCOMPARE(withLine.pixel(10, y), qRgb(255, 0, 0));
+      QCOMPARE(qGray(without.pixel(10, y)), uniformColumnLevel(13));
+      for (int x : {9, 11}) QCOMPARE(qGray(withLine.pixel(x, y)), uniformColumnLevel(3 + x));
+    }
+    QCOMPARE(int(store_->viewImage.pixel(10, 0)), uniformColumnLevel(13));
   }
 
   void aComboChangeBeforeAnyLoadWaitsForThePaint_data() {

@@ -56,7 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"LastOfARepeatedOptionCounts",
                      {"--fft", "128", "--fft", "256", "in", "out"},
                      with("in", "out", [](RenderOptions& o) { o.fftSize = 256; })},
-        AcceptedCase{"DoubleDashEndsOptions", {"--", "-in", "--fft"}, with("-in", "--fft")}),
+        AcceptedCase{"DoubleDashEndsOptions", {"--", "-in", "--fft"}, with("-in", "--fft")},
+        AcceptedCase{"AnyFileWithAChannel",
+                     {"--any", "--channel", "2", "in", "out"},
+                     with("in", "out", [](RenderOptions& o) { o.any = true; o.channel = 2; })},
+        AcceptedCase{"ChannelMeanIsTheDefault",
+                     {"--channel=3", "--channel=mean", "in", "out"}, with("in", "out")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusedCase {
@@ -79,6 +84,7 @@ TEST_P(RefusedCommandLine, SaysWhy) {
 constexpr ParseStatus kUsage = ParseStatus::kUsageError;
 const std::string kFftRule = "--fft must be 64, 128, 256, 512, 1024, 2048 or 4096, not ";
 const std::string kShiftRule = "--shift must be a whole number from 0 to 6, not ";
+const std::string kChannelRule = "--channel must be a channel number from 1, or 'mean', not ";
 const std::string kViewRule = "--view must be WxH or WxH+POS (W, H at least 1, POS at least 0), not ";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,6 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ViewNegativePosition", {"--view", "10x10+-1", "a", "b"}, kUsage, kViewRule + "'10x10+-1'"},
         RefusedCase{"ViewBeyond32Bits", {"--view", "4294967297x1", "a", "b"}, kUsage, kViewRule + "'4294967297x1'"},
         RefusedCase{"FirstMistakeIsReported", {"--fft", "3", "--shift", "9", "a"}, kUsage, kFftRule + "'3'"},
+        RefusedCase{"ChannelZero", {"--channel", "0", "a", "b"}, kUsage, kChannelRule + "'0'"},
+        RefusedCase{"ChannelNegative", {"--channel=-1", "a", "b"}, kUsage, kChannelRule + "'-1'"},
+        RefusedCase{"ChannelWord", {"--channel", "left", "a", "b"}, kUsage, kChannelRule + "'left'"},
+        RefusedCase{"ChannelMeanInCapitals", {"--channel", "MEAN", "a", "b"}, kUsage, kChannelRule + "'MEAN'"},
+        RefusedCase{"ChannelMissing", {"a", "b", "--channel"}, kUsage, "option '--channel' needs a value"},
+        RefusedCase{"RawAndAny", {"--raw", "--any", "a", "b"}, kUsage, "--raw and --any exclude each other"},
         RefusedCase{"RateWithTrailingBlank", {"--rate", "44100 ", "a", "b"}, ParseStatus::kError,
                     "'44100 ' is not a valid integer value"},
         RefusedCase{"RateEmpty", {"--rate=", "a", "b"}, ParseStatus::kError, "'' is not a valid integer value"}),
@@ -129,6 +141,27 @@ TEST(RenderOptions, DatNameInAnyCaseOrRawFlagChoosesRawLoader) {
     options.input = c.input;
     options.raw = c.raw;
     EXPECT_EQ(usesRawLoader(options), c.expected) << c.input << " raw=" << c.raw;
+  }
+}
+
+TEST(RenderOptions, AnyOrARecordingsNameChoosesTheSoundFileLoader) {
+  const struct {
+    const char* input;
+    bool raw;
+    bool any;
+    bool raw_loader;
+    bool sound_loader;
+  } cases[] = {{"a.flac", false, false, false, true}, {"a.OGG", false, false, false, true},
+               {"a.mp3", false, false, false, true},  {"a.wav", false, false, false, false},
+               {"a.wav", false, true, false, true},   {"a.dat", false, true, false, true},
+               {"a.flac", true, false, true, false},  {"a.flac.wav", false, false, false, false}};
+  for (const auto& c : cases) {
+    RenderOptions options;
+    options.input = c.input;
+    options.raw = c.raw;
+    options.any = c.any;
+    EXPECT_EQ(usesRawLoader(options), c.raw_loader) << c.input << " raw=" << c.raw << " any=" << c.any;
+    EXPECT_EQ(usesSoundFileLoader(options), c.sound_loader) << c.input << " raw=" << c.raw << " any=" << c.any;
   }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <png.h>
+#include <sndfile.h>
 #include <sys/wait.h>
 
 #include "analysis/reference_spectrogram.h"
@@ -51,9 +52,9 @@ std::string waveFile(const std::vector<std::int16_t>& samples, std::uint16_t cha
 
 // The viewer's own build of the signal; viewWidth x viewHeight is the paint box.
 SignalStore builtStore(std::int32_t fftSize, std::int32_t shiftIndex, std::int32_t viewWidth = 1,
-                       std::int32_t viewHeight = 1) {
+                       std::int32_t viewHeight = 1, const std::vector<std::int16_t>& samples = testSignal()) {
   SignalStore store;
-  store.samples = testSignal();
+  store.samples = samples;
   store.sampleCount = static_cast<std::int32_t>(store.samples.size());
   store.sampleRate = 8000;
   makeFFT(store, BuildRequest{std::to_string(fftSize), shiftIndex, viewWidth, viewHeight});
@@ -172,6 +173,42 @@ class SpectrumRender : public ::testing::Test {
   fs::path dir_;
 };
 
+// A second channel beside testSignal(): another shape, so that each choice has its own image.
+std::vector<std::int16_t> otherChannel() {
+  std::vector<std::int16_t> samples = testSignal();
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(-samples[i] / 3 + static_cast<int>(i % 7) * 300);
+  return samples;
+}
+
+// The mean of testSignal() and otherChannel(), halves to the even sample.
+std::vector<std::int16_t> meanOfBoth() {
+  const std::vector<std::int16_t> left = testSignal();
+  const std::vector<std::int16_t> right = otherChannel();
+  std::vector<std::int16_t> mean(left.size());
+  for (std::size_t i = 0; i < mean.size(); ++i) mean[i] = static_cast<std::int16_t>(std::nearbyint((left[i] + right[i]) / 2.0));
+  return mean;
+}
+
+// A recording written by libsndfile: testSignal() on the first channel, otherChannel() on the
+// second when there are two.
+void writeRecording(const fs::path& path, int format, int channels) {
+  const std::vector<std::int16_t> left = testSignal();
+  const std::vector<std::int16_t> right = otherChannel();
+  std::vector<short> frames;
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    frames.push_back(left[i]);
+    if (channels == 2) frames.push_back(right[i]);
+  }
+  SF_INFO info{};
+  info.samplerate = 8000;
+  info.channels = channels;
+  info.format = format;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  sf_writef_short(file, frames.data(), static_cast<sf_count_t>(left.size()));
+  sf_close(file);
+}
+
 struct WholeImageCase {
   const char* name;
   const char* input;  // ".wav" files get a header, others hold the bare samples
@@ -261,6 +298,96 @@ INSTANTIATE_TEST_SUITE_P(SpectrumRender, ComposedView,
                                            ViewCase{"PositionPastTheEndStopsAtTheLastFrame", "40x64+1000", 40, 64, -1},
                                            ViewCase{"WiderThanTheSpectrogram", "120x64+3", 120, 64, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+enum class Recorded { kLeft, kRight, kMean };
+
+struct RecordingCase {
+  const char* name;
+  const char* input;
+  int format;
+  int channels;
+  std::vector<std::string> options;
+  Recorded signal;
+};
+
+void PrintTo(const RecordingCase& c, std::ostream* os) { *os << c.name; }
+
+class Recording : public SpectrumRender, public ::testing::WithParamInterface<RecordingCase> {};
+
+TEST_P(Recording, IsReadThroughLibsndfileWithTheChosenChannel) {
+  const RecordingCase& c = GetParam();
+  writeRecording(file(c.input), c.format, c.channels);
+  std::vector<std::string> arguments = c.options;
+  arguments.push_back(c.input);
+  arguments.push_back("out.pgm");
+
+  const Outcome result = run(arguments);
+
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const std::vector<std::int16_t> signal = c.signal == Recorded::kLeft    ? testSignal()
+                                           : c.signal == Recorded::kRight ? otherChannel()
+                                                                          : meanOfBoth();
+  EXPECT_TRUE(sameImage(readPgm(file("out.pgm")), referenceImage(builtStore(256, 1, 1, 1, signal))));
+}
+
+constexpr int kStereoFlac = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+
+INSTANTIATE_TEST_SUITE_P(
+    SpectrumRender, Recording,
+    ::testing::Values(
+        RecordingCase{"FlacByNameTheMeanByDefault", "in.flac", kStereoFlac, 2, {"--fft=256", "--shift=1"}, Recorded::kMean},
+        RecordingCase{"SecondChannel", "in.FLAC", kStereoFlac, 2, {"--channel", "2", "--fft=256", "--shift=1"},
+                      Recorded::kRight},
+        RecordingCase{"FirstChannel", "in.flac", kStereoFlac, 2, {"--channel=1", "--fft=256", "--shift=1"}, Recorded::kLeft},
+        RecordingCase{"MeanAsked", "in.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 2,
+                      {"--channel", "mean", "--fft=256", "--shift=1"}, Recorded::kMean},
+        RecordingCase{"AnyReadsAStereoWav", "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2,
+                      {"--any", "--channel", "2", "--fft=256", "--shift=1"}, Recorded::kRight},
+        RecordingCase{"AnyWinsOverADatName", "in.dat", kStereoFlac, 2, {"--any", "--fft=256", "--shift=1"}, Recorded::kMean},
+        RecordingCase{"FirstChannelOfAMonoFile", "in.caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 1,
+                      {"--channel", "1", "--fft=256", "--shift=1"}, Recorded::kLeft}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RecordingFailureCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string err;
+};
+
+void PrintTo(const RecordingFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class RecordingFailure : public SpectrumRender, public ::testing::WithParamInterface<RecordingFailureCase> {};
+
+TEST_P(RecordingFailure, PrintsTheMessageAndExits1) {
+  writeRecording(file("stereo.flac"), kStereoFlac, 2);
+  writeRecording(file("mono.flac"), kStereoFlac, 1);
+  write("words.ogg", "not a recording at all");
+  const Outcome result = run(GetParam().arguments);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, GetParam().err);
+  EXPECT_EQ(names(), (std::set<std::string>{"stereo.flac", "mono.flac", "words.ogg"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpectrumRender, RecordingFailure,
+    ::testing::Values(
+        RecordingFailureCase{"ChannelBeyondTheFile", {"--channel", "3", "stereo.flac", "out.png"},
+                             "spectrum-render: --channel 3: the file has 2 channels\n"},
+        RecordingFailureCase{"SecondChannelOfAMonoFile", {"--channel", "2", "mono.flac", "out.png"},
+                             "spectrum-render: --channel 2: the file has 1 channel\n"},
+        RecordingFailureCase{"NotARecording", {"words.ogg", "out.png"},
+                             "spectrum-render: Не удалось прочитать звуковой файл: Format not recognised\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SpectrumRender, ReportOfARecordingWhenAsked) {
+  writeRecording(file("stereo.flac"), kStereoFlac, 2);
+  const Outcome result = run({"--report", "--channel", "2", "stereo.flac", "out.pgm"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err,
+            "Формат=FLAC (Free Lossless Audio Codec), Signed 16 bit PCM\nКаналов=2\nБит=16\nДискретизация=8000\n"
+            "Продолжительность (с)=0.625\nДлина (отсчётов)=5000\nКанал=2\n");
+}
 
 TEST_F(SpectrumRender, RejectedWavPrintsReportAndVerdictAndExits2) {
   write("stereo.wav", waveFile(std::vector<std::int16_t>(32000), 2));

@@ -27,6 +27,17 @@ bool ScriptedDialogs::runTask(const std::string&, const std::function<void(TaskP
   return !progress.stopRequested();
 }
 
+std::optional<int> ScriptedDialogs::chooseItem(const std::string& caption, const std::string& prompt,
+                                               const std::vector<std::string>& items, int defaultIndex) {
+  std::string text = caption + " | " + prompt + " | ";
+  for (std::size_t i = 0; i < items.size(); ++i) text += (i == 0 ? "" : " / ") + items[i];
+  calls.push_back({"choose", text + " | " + std::to_string(defaultIndex)});
+  if (itemAnswers.empty()) return defaultIndex;
+  const std::optional<int> answer = itemAnswers.front();
+  itemAnswers.pop_front();
+  return answer;
+}
+
 void ScriptedDialogs::showMessage(const std::string& text) { calls.push_back({"message", text}); }
 
 void ScriptedDialogs::showError(const std::string& message) { calls.push_back({"error", message}); }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAudioSink;
+class QTimer;
+
+namespace spectrum {
+
+class SampleSource;
+
+// Shown the first time listening finds no audio output; the rest of the window works as ever.
+inline constexpr const char* kNoAudioOutput = "Нет устройства вывода звука!";
+
+// Plays 16-bit mono samples on the default audio output without blocking the window, and tells
+// how far it has got. It plays its own copy, so the signal may be replaced at any time.
+class AudioPlayer : public QObject {
+  Q_OBJECT
+
+ public:
+  enum class Start { kPlaying, kNoOutput };
+
+  explicit AudioPlayer(QObject* parent = nullptr);
+  ~AudioPlayer() override;
+
+  // Stops what is playing, then plays the samples at rate Hz. kNoOutput when the machine has no
+  // audio output. A rate the output cannot play, even resampled by the audio layer, and any rate
+  // below 100 Hz, throws AppError with the user's message.
+  Start play(std::vector<std::int16_t> samples, std::int32_t rate);
+  // Stops at once; raises stopped() if something was playing.
+  void stop();
+  bool playing() const { return sink_ != nullptr; }
+
+ signals:
+  // While playing, some thirty times a second: how much has been heard, in microseconds.
+  void progressed(std::int64_t playedMicroseconds);
+  // Playing has ended: at the end of the samples, on a failure of the output, or by stop().
+  void stopped();
+
+ private:
+  void tick();
+
+  std::unique_ptr<SampleSource> source_;
+  std::unique_ptr<QAudioSink> sink_;
+  QTimer* timer_;
+  std::int64_t durationMicroseconds_ = 0;
+  std::int64_t lastPlayed_ = -1;
+  int ticksWithoutProgress_ = 0;
+};
+
+// The message for a rate the audio output cannot play.
+std::string unplayableRateMessage(std::int32_t rate);
+
+}  // namespace spectrum

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace spectrum {
+
+// The samples a playback covers: firstSample up to, not including, endSample.
+struct PlaySpan {
+  std::int64_t firstSample = 0;
+  std::int64_t endSample = 0;
+  bool empty() const { return endSample <= firstSample; }
+  bool operator==(const PlaySpan&) const = default;
+};
+
+// What listening to the view plays: from the frame of startColumn to the end of the last column
+// the view shows (column c standing for the hop samples from c * hop; the last column for all
+// samples to the end of the signal). The view shows columns scrollPosition ..
+// scrollPosition + viewWidth - 1 of columnCount. Today startColumn is the view's left edge; a
+// marker may give another one, which may lie left of the view too. Empty when startColumn lies
+// right of the view's last column or outside the spectrogram, or there is nothing to play.
+PlaySpan visiblePlaySpan(std::int32_t startColumn, std::int32_t scrollPosition, std::int32_t viewWidth,
+                         std::int32_t hop, std::int32_t columnCount, std::int32_t sampleCount);
+
+// The sample heard after playedMicroseconds of a non-empty span at rate Hz (> 0), from its first
+// sample on and never past its last one.
+std::int64_t sampleAtTime(const PlaySpan& span, std::int64_t playedMicroseconds, std::int32_t rate);
+
+// The spectrogram column whose frame starts at or last before the sample: sample div hop.
+std::int32_t columnOfSample(std::int64_t sample, std::int32_t hop);
+
+// Where the line for a column stands in the view (view x = column - scrollPosition), or nothing
+// when the column is not on screen.
+std::optional<std::int32_t> lineInView(std::int32_t column, std::int32_t scrollPosition, std::int32_t viewWidth);
+
+// The view follows what is heard: when the column has left the screen, the scroll position that
+// puts it at the left edge (as far as the scroll range goes); nothing while it is on screen, when
+// there is no view, or when scrolling would not change the position.
+std::optional<std::int32_t> followedScrollPosition(std::int32_t column, std::int32_t scrollPosition,
+                                                   std::int32_t viewWidth, std::int32_t scrollMaximum);
+
+}  // namespace spectrum

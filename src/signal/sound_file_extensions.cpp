@@ -1,0 +1,30 @@
+#include "signal/sound_file_extensions.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+namespace spectrum {
+
+namespace {
+
+// The names libsndfile's formats go by. Left out: ".raw" (no header to read), ".mat" (mostly
+// not sound), ".mpc" (mostly Musepack, which libsndfile does not read).
+constexpr std::string_view kExtensions[] = {
+    ".8svx", ".aif", ".aifc", ".aiff", ".au",  ".avr",  ".caf", ".flac", ".htk", ".iff", ".m1a",
+    ".mp1",  ".mp2", ".mp3",  ".nist", ".oga", ".ogg",  ".opus", ".paf", ".pvf", ".rf64", ".sd2",
+    ".sds",  ".sf",  ".snd",  ".sph",  ".svx", ".voc",  ".w64", ".wve",  ".xi"};
+
+}  // namespace
+
+bool hasSoundFileExtension(std::string_view path) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos) return false;
+  std::string extension(path.substr(dot));
+  for (char& c : extension) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return std::find(std::begin(kExtensions), std::end(kExtensions), extension) != std::end(kExtensions);
+}
+
+}  // namespace spectrum

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "signal/load_context.h"
+#include "signal/signal_store.h"
+
+namespace spectrum {
+
+// The most samples the store holds: sampleCount is a signed 32-bit count.
+inline constexpr std::int64_t kMaxSignalSamples = std::numeric_limits<std::int32_t>::max();
+
+// Which channel of a recording becomes the signal: a channel index from 0, or their mean.
+inline constexpr int kMeanOfChannels = -1;
+
+inline constexpr const char* kChannelCaption = "Выбор канала";
+
+// A sample given as a fraction of full scale (libsndfile's normalised doubles: every integer
+// format's most negative value is -1) made a 16-bit sample: times 32768, rounded to the nearest
+// integer with halves to the even one, limited to -32768 .. 32767. Clipped means the value lay
+// beyond full scale (|value| > 1) or was no number at all (NaN, which becomes 0); +1 itself becomes
+// 32767 without counting as clipped, as does every 24- or 32-bit value that rounds up to 32768.
+struct Sample16 {
+  std::int16_t value = 0;
+  bool clipped = false;
+};
+Sample16 toSample16(double fullScale);
+
+// Makes one 16-bit sample per frame of interleaved full-scale values: the chosen channel, or the
+// mean of all channels (averaged before the rounding). out holds one element per frame. Returns
+// how many of the samples were clipped.
+std::int64_t convertFrames(std::span<const double> interleaved, int channelCount, int channel,
+                           std::span<std::int16_t> out);
+
+// Refuses, with the user's message, a recording of more frames than the store holds. Called with
+// the length the file declares, before anything is read, and again with the length read so far.
+void checkSignalLength(std::int64_t frames);
+
+// The items of the channel question, one per channel and the mean last; the mean is the default.
+std::vector<std::string> channelItems(int channelCount);
+// The prompt above them.
+std::string channelPrompt(int channelCount);
+// The channel (or kMeanOfChannels) that an item of channelItems stands for.
+int channelOfItem(int item, int channelCount);
+
+// What the report tells of a recording after it has been read.
+struct SoundFileFacts {
+  std::string format;           // the container's and the encoding's names, as libsndfile gives them
+  int channelCount = 0;
+  int bits = 0;                 // bits per sample of the encoding; 0 where it has none (lossy codecs)
+  std::int32_t rate = 0;        // Hz
+  std::int64_t frames = 0;      // samples per channel, as read
+  int channel = kMeanOfChannels;
+  std::int64_t clipped = 0;
+};
+
+// The report shown before the picture, every line ended by a single "\r": Формат=, Каналов=,
+// Бит= (a dash where the encoding has no width), Дискретизация=, Продолжительность (с)=
+// (milliseconds truncated; empty without a rate), Длина (отсчётов)=; then, only for several
+// channels, Канал= (the number from 1, or "среднее"), and only when some were clipped,
+// Ограничено отсчётов=.
+std::string soundFileReport(const SoundFileFacts& facts, std::string_view decimalSeparator);
+
+// Loads any recording libsndfile reads (WAV of every layout, FLAC, Ogg Vorbis and Opus, AIFF,
+// CAF, MP3, ...). Several channels: asks which one, or their mean; cancelling ends the load with
+// nothing changed. Shows the report, then commits the samples to the store as the other loaders
+// do. A failure throws AppError with the user's message and leaves the store exactly as it was.
+void openSoundFile(SignalStore& store, const std::string& fileName, LoadContext& context);
+
+}  // namespace spectrum
