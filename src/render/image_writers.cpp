@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csetjmp>
+#include <exception>
 #include <cstdio>
 #include <string>
 
@@ -16,13 +17,17 @@ ImageFormat formatForOutputName(std::string_view name) {
   return name == "-" || hasSuffixIgnoringCase(name, ".pgm") ? ImageFormat::kPgm : ImageFormat::kPng;
 }
 
-void writePgm(const GreyImage& image, OutputFile& output, const RowProgress& progress) {
+ImageRows rowsOf(const GreyImage& image) {
+  return {image.width(), image.height(), [&image](std::int32_t y) { return image.row(y); }};
+}
+
+void writePgm(const ImageRows& image, OutputFile& output, const RowProgress& progress) {
   std::FILE* out = output.stream();
   const std::string header =
-      "P5\n" + std::to_string(image.width()) + " " + std::to_string(image.height()) + "\n255\n";
+      "P5\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n255\n";
   if (std::fwrite(header.data(), 1, header.size(), out) != header.size()) output.failWrite(errno);
-  const std::size_t rowBytes = static_cast<std::size_t>(image.width());
-  for (std::int32_t y = 0; y < image.height(); ++y) {
+  const std::size_t rowBytes = static_cast<std::size_t>(image.width);
+  for (std::int32_t y = 0; y < image.height; ++y) {
     if (std::fwrite(image.row(y), 1, rowBytes, out) != rowBytes) output.failWrite(errno);
     if (progress) progress(y + 1);
   }
@@ -57,13 +62,22 @@ extern "C" void flushFile(png_structp png) { std::fflush(static_cast<std::FILE*>
 
 // Everything between setjmp and the last libpng call lives here, with no object that has a
 // destructor, so the long jump skips nothing that needed to run. Returns false after a failure.
-bool writePngRows(png_structp png, png_infop info, const GreyImage& image, const RowProgress& progress) {
+// A row source that throws does so between rows, outside libpng.
+bool writePngRows(png_structp png, png_infop info, const ImageRows& image, const RowProgress& progress,
+                  std::exception_ptr& rowFailure) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()), 8,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (std::int32_t y = 0; y < image.height(); ++y) {
-    png_write_row(png, image.row(y));
+  for (std::int32_t y = 0; y < image.height; ++y) {
+    const std::uint8_t* row = nullptr;
+    try {
+      row = image.row(y);
+    } catch (...) {
+      rowFailure = std::current_exception();
+      return false;
+    }
+    png_write_row(png, const_cast<png_bytep>(row));
     if (progress) progress(y + 1);
   }
   png_write_end(png, nullptr);
@@ -72,7 +86,7 @@ bool writePngRows(png_structp png, png_infop info, const GreyImage& image, const
 
 }  // namespace
 
-void writePng(const GreyImage& image, OutputFile& output, const RowProgress& progress) {
+void writePng(const ImageRows& image, OutputFile& output, const RowProgress& progress) {
   PngFailure failure;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, onPngError, onPngWarning);
   if (png == nullptr) throw AppError("Out of memory");
@@ -85,8 +99,10 @@ void writePng(const GreyImage& image, OutputFile& output, const RowProgress& pro
   // libpng refuses images over a million columns by default; a long recording at a fine shift
   // has many more, and the format allows 2^31 - 1.
   png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
-  const bool written = writePngRows(png, info, image, progress);
+  std::exception_ptr rowFailure;
+  const bool written = writePngRows(png, info, image, progress, rowFailure);
   png_destroy_write_struct(&png, &info);
+  if (rowFailure) std::rethrow_exception(rowFailure);
   if (!written) {
     if (failure.errnum != 0) output.failWrite(failure.errnum);
     throw AppError(std::string("PNG error: ") + failure.message);

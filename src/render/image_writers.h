@@ -17,13 +17,22 @@ ImageFormat formatForOutputName(std::string_view name);
 // Told the number of rows written so far, after each row.
 using RowProgress = std::function<void(std::int32_t rowsWritten)>;
 
+// An image handed over a row at a time, top row first, for images that never exist whole in
+// memory: row(y) gives width bytes, valid until the next call.
+struct ImageRows {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::function<const std::uint8_t*(std::int32_t y)> row;
+};
+ImageRows rowsOf(const GreyImage& image);
+
 // Both write the image top row first, one row at a time straight from the image, so that no
 // second copy of a large image is ever made. Write failures throw through output.failWrite.
 
 // Binary PGM (P5), maxval 255: grey level = pixel value.
-void writePgm(const GreyImage& image, OutputFile& output, const RowProgress& progress);
+void writePgm(const ImageRows& image, OutputFile& output, const RowProgress& progress);
 
 // 8-bit greyscale PNG, not interlaced. The image must not be empty.
-void writePng(const GreyImage& image, OutputFile& output, const RowProgress& progress);
+void writePng(const ImageRows& image, OutputFile& output, const RowProgress& progress);
 
 }  // namespace spectrum

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "render/image_writers.h"
 #include "render/output_file.h"
 #include "render/progress_line.h"
+#include "render/spilled_spectrogram.h"
 #include "signal/load_context.h"
 #include "signal/raw_data_loader.h"
 #include "signal/signal_store.h"
@@ -26,8 +28,6 @@
 namespace spectrum {
 
 namespace {
-
-constexpr std::size_t kMegabyte = std::size_t{1} << 20;
 
 // What a W x H paint box scrolled to the requested column shows: only the columns on screen are
 // computed. The position is clamped into the scroll range, as the window's scroll bar does.
@@ -40,21 +40,15 @@ void composeRequestedView(const RenderOptions& options, SignalStore& store, cons
   composeView(tiles, position, store.viewImage);
 }
 
-// The whole spectrogram, when it fits the memory bound that the on-demand analysis keeps to.
-GreyImage wholeImage(const SignalStore& store, const AnalysisSettings& settings, ProgressLine& progress) {
+// The cache the spilling analysis keeps beside its band of rows: a few tiles are enough, since
+// each is written out as soon as it is computed.
+constexpr std::size_t kSpillCacheBytes = std::size_t{16} << 20;
+
+// Whether the whole image fits the memory bound the on-demand analysis keeps to.
+bool wholeImageFits(const SignalStore& store, const AnalysisSettings& settings) {
   const std::int64_t width = spectrogramWidth(signalSpanOf(store).count, settings);
   const std::uint64_t bytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(settings.rows());
-  const std::size_t bound = defaultTileCacheBytes();
-  if (bytes > bound) {
-    throw AppError("The whole image (" + std::to_string(width) + " x " + std::to_string(settings.rows()) +
-                   " pixels, " + std::to_string((bytes + kMegabyte - 1) / kMegabyte) +
-                   " MiB) exceeds the memory limit of " + std::to_string(bound / kMegabyte) +
-                   " MiB; use --view, or raise the limit with SPECTRUM_CACHE_MB");
-  }
-  progress.phase("analysing...");
-  return wholeSpectrogram(signalSpanOf(store), settings, [&](std::int64_t done, std::int64_t total) {
-    progress.count("analysing", done, total);
-  });
+  return bytes <= defaultTileCacheBytes();
 }
 
 }  // namespace
@@ -95,16 +89,27 @@ int runRender(const RenderOptions& options) {
       return kExitRejected;
     }
 
+    progress.phase("analysing...");
+    const auto analysed = [&](std::int64_t done, std::int64_t total) { progress.count("analysing", done, total); };
     GreyImage whole;
+    std::optional<TiledSpectrogram> tiles;
+    std::optional<SpilledSpectrogram> spilled;
+    ImageRows image;
     if (options.view) {
-      progress.phase("analysing...");
       composeRequestedView(options, store, settings);
+      image = rowsOf(store.viewImage);
+    } else if (wholeImageFits(store, settings)) {
+      whole = wholeSpectrogram(signalSpanOf(store), settings, analysed);
+      image = rowsOf(whole);
     } else {
-      whole = wholeImage(store, settings, progress);
+      // Larger than memory may hold: computed tile by tile and written out through a temporary file.
+      tiles.emplace(kSpillCacheBytes, defaultBuildThreads());
+      tiles->setAnalysis(signalSpanOf(store), store.signalGeneration, settings);
+      spilled.emplace(*tiles, defaultTileCacheBytes(), analysed);
+      image = spilled->rows();
     }
-    const GreyImage& image = options.view ? store.viewImage : whole;
 
-    const auto rowsWritten = [&](std::int32_t rows) { progress.count("writing", rows, image.height()); };
+    const auto rowsWritten = [&](std::int32_t rows) { progress.count("writing", rows, image.height); };
     if (formatForOutputName(options.output) == ImageFormat::kPgm) {
       writePgm(image, output, rowsWritten);
     } else {

@@ -250,6 +250,20 @@ INSTANTIATE_TEST_SUITE_P(
                       WholeImageCase{"PgmOnStandardOutput", "in.wav", {"--shift", "1"}, "-", 512, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A whole image larger than the memory bound is computed tile by tile through a temporary file,
+// in bands of rows: the pixels are the same as the frame-by-frame reference's.
+TEST_F(SpectrumRender, WholeImageLargerThanTheMemoryBoundIsWrittenInPieces) {
+  std::vector<std::int16_t> samples(300'000);
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>((i * 7919 % 20011) - 10005);
+  write("long.dat", rawBytes(samples));
+  ::setenv("SPECTRUM_CACHE_MB", "1", 1);  // the image is 299 969 x 32, 9 MiB
+  const Outcome result = run({"--fft", "64", "--shift", "6", "long.dat", "long.pgm"});
+  ::unsetenv("SPECTRUM_CACHE_MB");
+
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(sameImage(readPgm(file("long.pgm")), referenceImage(builtStore(64, 6, 1, 1, samples))));
+}
+
 // libpng refuses more than a million columns unless told otherwise; a long recording at a fine
 // shift has more. The header is read directly, since libpng's simple reader keeps that limit.
 TEST_F(SpectrumRender, PngOfMoreThanAMillionColumns) {
