@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QWheelEvent>
 #include <cmath>
 
 namespace spectrum {
@@ -31,9 +32,11 @@ void PaintBox::setPlayLine(std::optional<int> x) {
 void PaintBox::paintEvent(QPaintEvent*) {
   if (!copyOnly_) emit painting();
   if (image_ == nullptr || image_->empty()) return;
-  // Rows are contiguous, one byte per pixel: the grey image is a Grayscale8 raster as it stands.
-  const QImage view(image_->row(0), image_->width(), image_->height(), image_->width(),
-                    QImage::Format_Grayscale8);
+  // Rows are contiguous, one byte per pixel: the grey image is a Grayscale8 raster as it stands,
+  // and an Indexed8 one whose colour table is the palette.
+  QImage view(image_->row(0), image_->width(), image_->height(), image_->width(),
+              colours_.isEmpty() ? QImage::Format_Grayscale8 : QImage::Format_Indexed8);
+  if (!colours_.isEmpty()) view.setColorTable(colours_);
   QPainter painter(this);
   painter.drawImage(0, 0, view);
   for (const ViewColumns& columns : pending_) {
@@ -45,6 +48,29 @@ void PaintBox::paintEvent(QPaintEvent*) {
     painter.setPen(QColor(255, 0, 0));
     painter.drawLine(*playLine_, 0, *playLine_, height() - 1);
   }
+}
+
+void PaintBox::setColourMap(Palette palette) {
+  QList<QRgb> colours;
+  if (palette != Palette::kGrey) {
+    for (const std::uint32_t colour : colourTable(palette)) colours.append(qRgb(colour >> 16 & 0xff, colour >> 8 & 0xff, colour & 0xff));
+  }
+  if (colours == colours_) return;
+  colours_ = std::move(colours);
+  update();
+}
+
+void PaintBox::wheelEvent(QWheelEvent* event) {
+  if (event->modifiers() != Qt::ShiftModifier) {
+    QWidget::wheelEvent(event);
+    return;
+  }
+  // Some systems turn a vertical wheel with Shift into a horizontal one.
+  const QPoint angle = event->angleDelta();
+  const int delta = angle.y() != 0 ? angle.y() : angle.x();
+  if (delta == 0) return;
+  event->accept();
+  emit shiftWheelTurned(delta / 120.0, static_cast<int>(std::floor(event->position().y())));
 }
 
 void PaintBox::mouseMoveEvent(QMouseEvent* event) {

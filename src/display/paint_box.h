@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QColor>
+#include <QList>
 #include <QWidget>
 #include <optional>
 
 #include <vector>
 
 #include "common/grey_image.h"
+#include "display/palettes.h"
 #include "display/view_composer.h"
 
 namespace spectrum {
@@ -25,6 +28,9 @@ class PaintBox : public QWidget {
   // (hatched blue: neither black, which means silence, nor white, which means past the end).
   void setPending(std::vector<ViewColumns> pending) { pending_ = std::move(pending); }
 
+  // The colours of the levels; grey draws the levels as they are, as the picture always has.
+  void setColourMap(Palette palette);
+
   // Puts the ready image on the screen now, without asking for a new composition.
   void showNow();
 
@@ -37,16 +43,20 @@ class PaintBox : public QWidget {
   // the owner can bring the image up to date.
   void painting();
   void mouseMoved(int x, int y);
+  // The wheel turned with Shift held, by steps notches (positive away from the user) over row y.
+  void shiftWheelTurned(double steps, int y);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   const GreyImage* image_ = nullptr;
   std::vector<ViewColumns> pending_;
   bool copyOnly_ = false;
   std::optional<int> playLine_;
+  QList<QRgb> colours_;  // empty: grey
 };
 
 }  // namespace spectrum
