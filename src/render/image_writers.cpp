@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <png.h>
 
@@ -57,13 +58,27 @@ extern "C" void flushFile(png_structp png) { std::fflush(static_cast<std::FILE*>
 
 // Everything between setjmp and the last libpng call lives here, with no object that has a
 // destructor, so the long jump skips nothing that needed to run. Returns false after a failure.
-bool writePngRows(png_structp png, png_infop info, const GreyImage& image, const RowProgress& progress) {
+// colours and rgbRow (3 bytes a column) are given for an RGB image through a colour table.
+bool writePngRows(png_structp png, png_infop info, const GreyImage& image, const RowProgress& progress,
+                  const ColourTable* colours, png_bytep rgbRow) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()), 8,
-               PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               colours != nullptr ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (std::int32_t y = 0; y < image.height(); ++y) {
-    png_write_row(png, image.row(y));
+    if (colours != nullptr) {
+      const std::uint8_t* levels = image.row(y);
+      for (std::int32_t x = 0; x < image.width(); ++x) {
+        const std::uint32_t colour = (*colours)[levels[x]];
+        rgbRow[3 * x] = static_cast<png_byte>(colour >> 16);
+        rgbRow[3 * x + 1] = static_cast<png_byte>(colour >> 8);
+        rgbRow[3 * x + 2] = static_cast<png_byte>(colour);
+      }
+      png_write_row(png, rgbRow);
+    } else {
+      png_write_row(png, image.row(y));
+    }
     if (progress) progress(y + 1);
   }
   png_write_end(png, nullptr);
@@ -72,7 +87,11 @@ bool writePngRows(png_structp png, png_infop info, const GreyImage& image, const
 
 }  // namespace
 
-void writePng(const GreyImage& image, OutputFile& output, const RowProgress& progress) {
+namespace {
+
+void writeAnyPng(const GreyImage& image, const ColourTable* colours, OutputFile& output, const RowProgress& progress) {
+  // Had before libpng's long jumps can pass over it.
+  std::vector<png_byte> rgbRow(colours != nullptr ? static_cast<std::size_t>(image.width()) * 3 : 0);
   PngFailure failure;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, onPngError, onPngWarning);
   if (png == nullptr) throw AppError("Out of memory");
@@ -85,12 +104,22 @@ void writePng(const GreyImage& image, OutputFile& output, const RowProgress& pro
   // libpng refuses images over a million columns by default; a long recording at a fine shift
   // has many more, and the format allows 2^31 - 1.
   png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
-  const bool written = writePngRows(png, info, image, progress);
+  const bool written = writePngRows(png, info, image, progress, colours, rgbRow.data());
   png_destroy_write_struct(&png, &info);
   if (!written) {
     if (failure.errnum != 0) output.failWrite(failure.errnum);
     throw AppError(std::string("PNG error: ") + failure.message);
   }
+}
+
+}  // namespace
+
+void writePng(const GreyImage& image, OutputFile& output, const RowProgress& progress) {
+  writeAnyPng(image, nullptr, output, progress);
+}
+
+void writeColourPng(const GreyImage& image, const ColourTable& colours, OutputFile& output, const RowProgress& progress) {
+  writeAnyPng(image, &colours, output, progress);
 }
 
 }  // namespace spectrum

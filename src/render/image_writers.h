@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/grey_image.h"
+#include "display/palettes.h"
 #include "render/output_file.h"
 
 namespace spectrum {
@@ -25,5 +26,8 @@ void writePgm(const GreyImage& image, OutputFile& output, const RowProgress& pro
 
 // 8-bit greyscale PNG, not interlaced. The image must not be empty.
 void writePng(const GreyImage& image, OutputFile& output, const RowProgress& progress);
+
+// 8-bit RGB PNG of the levels through the colour table, one row converted at a time.
+void writeColourPng(const GreyImage& image, const ColourTable& colours, OutputFile& output, const RowProgress& progress);
 
 }  // namespace spectrum

@@ -15,6 +15,7 @@
 #include "display/view_composer.h"
 #include "render/console_dialogs.h"
 #include "render/image_writers.h"
+#include "render/look_image.h"
 #include "render/output_file.h"
 #include "render/progress_line.h"
 #include "signal/load_context.h"
@@ -35,9 +36,11 @@ void composeRequestedView(const RenderOptions& options, SignalStore& store, cons
   const std::int32_t position =
       std::min(options.view->position, scrollMaximum(store.columnCount, options.view->width));
   TiledSpectrogram tiles(defaultTileCacheBytes(), defaultBuildThreads());
+  ViewComposer composer;
   tiles.setAnalysis(signalSpanOf(store), store.signalGeneration, settings);
+  applyLook(options.look, store, tiles, composer);
   tiles.computeNow(position, std::int64_t{position} + options.view->width);
-  composeView(tiles, position, store.viewImage);
+  composer.compose(tiles, position, store.viewImage);
 }
 
 // The whole spectrogram, when it fits the memory bound that the on-demand analysis keeps to.
@@ -99,17 +102,16 @@ int runRender(const RenderOptions& options) {
     if (options.view) {
       progress.phase("analysing...");
       composeRequestedView(options, store, settings);
+    } else if (changesThePicture(options.look)) {
+      progress.phase("analysing...");
+      whole = wholeImageInLook(store, settings, options.look, defaultTileCacheBytes());
     } else {
       whole = wholeImage(store, settings, progress);
     }
-    const GreyImage& image = options.view ? store.viewImage : whole;
+    GreyImage& image = options.view ? store.viewImage : whole;
 
     const auto rowsWritten = [&](std::int32_t rows) { progress.count("writing", rows, image.height()); };
-    if (formatForOutputName(options.output) == ImageFormat::kPgm) {
-      writePgm(image, output, rowsWritten);
-    } else {
-      writePng(image, output, rowsWritten);
-    }
+    writeInLook(image, options.look, formatForOutputName(options.output), output, rowsWritten);
     output.commit();
     return kExitSuccess;
   } catch (const AppError& error) {
