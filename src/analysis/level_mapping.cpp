@@ -42,8 +42,14 @@ std::uint8_t mappedLevel(const LevelMapping& mapping, double magnitude) {
   return static_cast<std::uint8_t>(std::nearbyint(std::clamp(level, 0.0, 255.0)));
 }
 
-LevelTable::LevelTable(const LevelMapping& mapping) : mapping_(mapping), firstGuess_(kInfinityBits >> 16 | 1) {
-  // thresholds_[0] = 0 (every magnitude reaches level 0); thresholds_[256] never reached.
+namespace {
+
+constexpr std::uint32_t kBucketShift = 11;
+
+}  // namespace
+
+LevelTable::LevelTable(const LevelMapping& mapping) : mapping_(mapping) {
+  // thresholds_[0] = 0 (every magnitude reaches level 0); thresholds_[256] is never reached.
   thresholds_[256] = kInfinityBits + 1;
   for (std::int32_t k = 1; k <= 255; ++k) {
     std::uint32_t low = thresholds_[static_cast<std::size_t>(k - 1)];
@@ -58,23 +64,53 @@ LevelTable::LevelTable(const LevelMapping& mapping) : mapping_(mapping), firstGu
     }
     thresholds_[static_cast<std::size_t>(k)] = low;
   }
+  firstBucketBits_ = thresholds_[1] >> kBucketShift << kBucketShift;
+  const std::uint32_t buckets = ((thresholds_[255] - firstBucketBits_) >> kBucketShift) + 1;
+  bucketLevels_.resize(buckets);
   std::uint32_t level = 0;
-  for (std::uint32_t upper = 0; upper < firstGuess_.size(); ++upper) {
-    while (level < 255 && thresholds_[level + 1] <= upper << 16) ++level;
-    firstGuess_[upper] = static_cast<std::uint8_t>(level);
+  for (std::uint32_t b = 0; b < buckets; ++b) {
+    const std::uint32_t first = firstBucketBits_ + (b << kBucketShift);
+    while (level < 255 && thresholds_[level + 1] <= first) ++level;
+    bucketLevels_[b] = static_cast<std::uint8_t>(level);
+  }
+  for (std::uint32_t k = 1; k < 255; ++k) {
+    if ((thresholds_[k] - firstBucketBits_) >> kBucketShift == (thresholds_[k + 1] - firstBucketBits_) >> kBucketShift) {
+      oneStep_ = false;
+    }
   }
 }
 
 std::uint8_t LevelTable::level(float magnitude) const {
   const std::uint32_t bits = bitsOf(magnitude) & 0x7fffffffu;
   if (bits > kInfinityBits) return 0;  // NaN
-  std::uint32_t level = firstGuess_[bits >> 16];
+  const std::int64_t bucket = (static_cast<std::int64_t>(bits) - firstBucketBits_) >> kBucketShift;
+  std::uint32_t level =
+      bucketLevels_[static_cast<std::size_t>(std::clamp<std::int64_t>(bucket, 0, static_cast<std::int64_t>(bucketLevels_.size()) - 1))];
+  // Below level 1's threshold the first bucket says 0 and no comparison passes; within a bucket
+  // one threshold at most is usual, so the loop rarely turns.
+  level += bits >= thresholds_[level + 1];
   while (bits >= thresholds_[level + 1]) ++level;
   return static_cast<std::uint8_t>(level);
 }
 
 void LevelTable::apply(const float* magnitudes, std::uint8_t* out, std::int64_t count) const {
-  for (std::int64_t i = 0; i < count; ++i) out[i] = level(magnitudes[i]);
+  if (!oneStep_) {
+    for (std::int64_t i = 0; i < count; ++i) out[i] = level(magnitudes[i]);
+    return;
+  }
+  // The same steps as level() without its branches: magnitudes are never NaN here, since they
+  // are square roots of sums of squares, and the sign bit is dropped as there.
+  const std::int64_t lastBucket = static_cast<std::int64_t>(bucketLevels_.size()) - 1;
+  const std::uint8_t* const buckets = bucketLevels_.data();
+  const std::uint32_t* const thresholds = thresholds_.data();
+  for (std::int64_t i = 0; i < count; ++i) {
+    const std::uint32_t bits = bitsOf(magnitudes[i]) & 0x7fffffffu;
+    std::int64_t bucket = (static_cast<std::int64_t>(bits) - firstBucketBits_) >> kBucketShift;
+    bucket = bucket < 0 ? 0 : bucket;
+    bucket = bucket > lastBucket ? lastBucket : bucket;
+    const std::uint32_t level = buckets[bucket];
+    out[i] = static_cast<std::uint8_t>(level + (bits >= thresholds[level + 1]));
+  }
 }
 
 }  // namespace spectrum

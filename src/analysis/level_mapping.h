@@ -34,9 +34,11 @@ inline constexpr double kFullScaleMagnitude = 16383.5;
 std::uint8_t mappedLevel(const LevelMapping& mapping, double magnitude);
 
 // The same levels for float magnitudes, fast: the mapping is increasing, so it is kept as the
-// smallest float reaching each level, found with mappedLevel itself. A float's bit pattern orders
-// as the float does (for non-negative floats), which gives a first guess from its upper half and
-// leaves a step or two of comparisons. Every level equals mappedLevel's for the same float.
+// smallest float reaching each level, found with mappedLevel itself. A non-negative float's bit
+// pattern orders as the float does; the patterns from level 1's threshold to level 255's are cut
+// into buckets of 2^11 patterns (1/4096 of an octave), each knowing the level at its start, and a
+// comparison or two with the thresholds finish the work. Every level equals mappedLevel's for the
+// same float.
 class LevelTable {
  public:
   explicit LevelTable(const LevelMapping& mapping);
@@ -49,7 +51,9 @@ class LevelTable {
  private:
   LevelMapping mapping_;
   std::array<std::uint32_t, 257> thresholds_{};  // [k]: bits of the smallest float at level >= k
-  std::vector<std::uint8_t> firstGuess_;         // by the upper 16 bits
+  std::uint32_t firstBucketBits_ = 0;
+  std::vector<std::uint8_t> bucketLevels_;       // the level at each bucket's first pattern
+  bool oneStep_ = true;                          // no bucket holds two thresholds
 };
 
 }  // namespace spectrum

@@ -22,7 +22,9 @@ std::shared_ptr<const GreyImage> Tile::levelsFor(const LevelTable& table, const 
   if (table.mapping().isIdentity()) return {self, &pixels};
   const std::lock_guard lock(mappedMutex_);
   if (mapped_ && mappedMapping_.sameLevels(table.mapping())) return mapped_;
-  auto levels = std::make_shared<GreyImage>(pixels.width(), pixels.height());
+  // The former look's levels are written over when no reader holds them any more.
+  std::shared_ptr<GreyImage> levels = mapped_.use_count() == 1 ? std::move(mapped_) : nullptr;
+  if (!levels) levels = std::make_shared<GreyImage>(pixels.width(), pixels.height());
   if (magnitudes.size() == levels->byteCount()) {
     const std::int32_t columns = std::min(framedColumns, pixels.width());
     for (std::int32_t y = 0; y < pixels.height(); ++y) {

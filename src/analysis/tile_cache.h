@@ -43,7 +43,7 @@ struct Tile {
  private:
   mutable std::mutex mappedMutex_;
   mutable LevelMapping mappedMapping_;
-  mutable std::shared_ptr<const GreyImage> mapped_;
+  mutable std::shared_ptr<GreyImage> mapped_;
 };
 
 // The memory a tile costs in the cache: its linear levels (1 byte a pixel), its magnitudes (4 bytes

@@ -1,7 +1,9 @@
 #include "analysis/tiled_spectrogram.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
+#include <system_error>
 
 #include "analysis/fft_lanes.h"
 #include "analysis/spectrogram_lanes.h"
@@ -218,7 +220,22 @@ void TiledSpectrogram::readColumns(std::int64_t first, std::int64_t end, std::ve
       column = tileEnd;
     }
   }
-  // Levels of another mapping are made outside the lock: the workers need not wait for them.
+  // Levels of another mapping are made outside the lock, so the workers need not wait for them,
+  // and for a whole screen of tiles by several threads: a change of look is a screen's worth.
+  if (!table->mapping().isIdentity() && found.size() > 1) {
+    std::atomic<std::size_t> next{0};
+    const auto mapSome = [&] {
+      for (std::size_t i = next++; i < found.size(); i = next++) found[i].tile->levelsFor(*table, found[i].tile);
+    };
+    std::vector<std::jthread> helpers;
+    const std::size_t threads = std::min<std::size_t>(found.size(), static_cast<std::size_t>(workers_.size()));
+    try {
+      for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(mapSome);
+    } catch (const std::system_error&) {
+      // No thread to be had: this one maps them all.
+    }
+    mapSome();
+  }
   for (const Found& run : found) {
     std::shared_ptr<const GreyImage> levels = run.tile->levelsFor(*table, run.tile);
     const std::uint8_t* pixels = levels->row(0) + (run.column - run.tile->firstColumn);

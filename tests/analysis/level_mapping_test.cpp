@@ -69,6 +69,7 @@ TEST(LevelTable, GivesTheFormulasLevelForEveryFloat) {
     std::vector<std::uint8_t> levels(magnitudes.size());
     table.apply(magnitudes.data(), levels.data(), static_cast<std::int64_t>(magnitudes.size()));
     for (std::size_t i = 0; i < magnitudes.size(); ++i) {
+      ASSERT_EQ(table.level(magnitudes[i]), levels[i]) << magnitudes[i];
       ASSERT_EQ(levels[i], mappedLevel(mapping, static_cast<double>(std::fabs(magnitudes[i]))))
           << "magnitude " << magnitudes[i] << " scale " << static_cast<int>(mapping.scale) << " gain " << mapping.gain
           << " floor " << mapping.floorDb;
