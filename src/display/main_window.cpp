@@ -276,6 +276,7 @@ void TForm1::showFFT() {
   applyBand();
   composer_.compose(tiles_, position, store_.viewImage);
   PaintBox2->setPending(composer_.pending());
+  PaintBox2->setShown(composer_.shown());
   updateAxes();
   showAnalysisProgress();
 

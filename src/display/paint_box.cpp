@@ -39,6 +39,10 @@ void PaintBox::paintEvent(QPaintEvent*) {
   if (!colours_.isEmpty()) view.setColorTable(colours_);
   QPainter painter(this);
   painter.drawImage(0, 0, view);
+  if (!colours_.isEmpty() && shown_) {
+    painter.fillRect(0, 0, shown_->first, image_->height(), Qt::white);
+    painter.fillRect(shown_->end, 0, image_->width() - shown_->end, image_->height(), Qt::white);
+  }
   for (const ViewColumns& columns : pending_) {
     const QRect area(columns.first, 0, columns.end - columns.first, image_->height());
     painter.fillRect(area, QColor(64, 96, 144));

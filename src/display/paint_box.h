@@ -27,6 +27,9 @@ class PaintBox : public QWidget {
   // View columns whose spectrogram columns are still being computed: drawn as a placeholder
   // (hatched blue: neither black, which means silence, nor white, which means past the end).
   void setPending(std::vector<ViewColumns> pending) { pending_ = std::move(pending); }
+  // View columns that show the spectrogram; the rest are past its ends, drawn white whatever the
+  // palette, as they always have been.
+  void setShown(ViewColumns shown) { shown_ = shown; }
 
   // The colours of the levels; grey draws the levels as they are, as the picture always has.
   void setColourMap(Palette palette);
@@ -57,6 +60,7 @@ class PaintBox : public QWidget {
   bool copyOnly_ = false;
   std::optional<int> playLine_;
   QList<QRgb> colours_;  // empty: grey
+  std::optional<ViewColumns> shown_;
 };
 
 }  // namespace spectrum

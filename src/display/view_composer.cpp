@@ -92,6 +92,7 @@ void ViewComposer::compose(const ColumnSource& source, std::int64_t position, Gr
   const std::int32_t viewHeight = view.height();
   pending_.clear();
   blocks_.clear();
+  shown_ = {};
   if (viewWidth == 0 || viewHeight == 0) return;
 
   // View columns [shownFrom, shownTo) have a source column; the rest lie beyond the spectrogram.
@@ -105,6 +106,7 @@ void ViewComposer::compose(const ColumnSource& source, std::int64_t position, Gr
     shownFrom = static_cast<std::int32_t>(std::clamp<std::int64_t>(-position, 0, viewWidth));
     shownTo = static_cast<std::int32_t>(std::clamp<std::int64_t>(sourceWidth - position, shownFrom, viewWidth));
   }
+  shown_ = {shownFrom, shownTo};
   if (shownTo == shownFrom) {
     for (std::int32_t y = 0; y < viewHeight; ++y) std::memset(view.row(y), kBeyondSpectrogram, viewWidth);
     return;

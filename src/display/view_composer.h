@@ -57,6 +57,9 @@ class ViewComposer {
 
   // The view columns of the last composition whose columns were not ready, in order.
   const std::vector<ViewColumns>& pending() const { return pending_; }
+  // The view columns of the last composition that have a spectrogram column; the rest lie
+  // beyond its ends.
+  ViewColumns shown() const { return shown_; }
 
  private:
   // Weights are fixed point: those of one view row sum to exactly kUnit.
@@ -81,6 +84,7 @@ class ViewComposer {
   std::vector<ColumnBlock> blocks_;
   std::vector<ViewColumns> pending_;
   RowBand band_;
+  ViewColumns shown_;
 };
 
 }  // namespace spectrum

@@ -143,6 +143,9 @@ class ViewMenuTest : public QObject {
     const spectrum::GreyImage levels = store_->viewImage;
     choose(menu().paletteActions[2]);  // viridis
     QCOMPARE(form_->PaintBox2->grab().toImage().pixelColor(50, 10), QColor(0x44, 0x01, 0x54));
+    // Past the recording's end is white in every palette: 94 columns of one second.
+    QCOMPARE(form_->PaintBox2->grab().toImage().pixelColor(94, 10), QColor(255, 255, 255));
+    QVERIFY(form_->PaintBox2->grab().toImage().pixelColor(93, 10) != QColor(255, 255, 255));
     choose(menu().paletteActions[1]);  // inverse grey
     QCOMPARE(form_->PaintBox2->grab().toImage().pixelColor(50, 10), QColor(255, 255, 255));
     QVERIFY(store_->viewImage == levels);  // the levels themselves never change with the palette
