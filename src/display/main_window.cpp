@@ -253,8 +253,8 @@ void TForm1::makeFFT() {
   BuildRequest request;
   request.fftSizeText = ComboBox1->selectedItemText().toStdString();
   request.shiftIndex = ComboBox2->itemIndex();
-  request.viewWidth = PaintBox2->width();
-  request.viewHeight = PaintBox2->height();
+  request.viewWidth = PaintBox2->viewWidth();
+  request.viewHeight = PaintBox2->viewHeight();
   std::optional<BusyCursor> busy;
   if (rebuildPending(store_, request)) busy.emplace();
   spectrum::makeFFT(store_, request);
@@ -264,11 +264,11 @@ void TForm1::showFFT() {
   makeFFT();
   // Lowering Max below the position moves it, and valueChanged draws once more from in here.
   ScrollBar1->setMinimum(0);
-  ScrollBar1->setMaximum(scrollMaximum(store_.columnCount, PaintBox2->width()));
+  ScrollBar1->setMaximum(scrollMaximum(store_.columnCount, PaintBox2->viewWidth()));
 
   tiles_.setAnalysis(signalSpanOf(store_), store_.signalGeneration, analysisSettingsOf(store_));
   const std::int64_t position = ScrollBar1->value();
-  const std::int64_t width = PaintBox2->width();
+  const std::int64_t width = PaintBox2->viewWidth();
   // While idle the workers go on a screen further in the direction the view last moved.
   const std::int64_t ahead = position >= lastPosition_ ? width : -width;
   lastPosition_ = position;
@@ -377,7 +377,7 @@ void TForm1::PaintBox2MouseMove(int x, int y) {
     input.fftSize = store_.fftSize;
     input.scrollPosition = ScrollBar1->value();
     input.shiftIndex = ComboBox2->itemIndex();
-    input.viewHeight = PaintBox2->height();
+    input.viewHeight = PaintBox2->viewHeight();
     if (!ViewMenu1->choices().band.whole()) {
       const FrequencyBand shown = shownBand();
       input.bandLowHz = shown.lowHz;
@@ -406,7 +406,7 @@ void TForm1::playOrStop(std::int32_t startColumn) {
   }
   if (store_.fftSize <= 0 || store_.shiftDivisor <= 0) return;  // nothing analysed, nothing shown
   const std::int32_t hop = store_.fftSize / store_.shiftDivisor;
-  const PlaySpan span = visiblePlaySpan(startColumn, ScrollBar1->value(), PaintBox2->width(), hop,
+  const PlaySpan span = visiblePlaySpan(startColumn, ScrollBar1->value(), PaintBox2->viewWidth(), hop,
                                         store_.columnCount, store_.sampleCount);
   if (span.empty()) return;
   std::vector<std::int16_t> samples(store_.samples.begin() + span.firstSample, store_.samples.begin() + span.endSample);
@@ -427,7 +427,7 @@ void TForm1::followPlayback(std::int64_t playedMicroseconds) {
   if (store_.fftSize <= 0 || store_.shiftDivisor <= 0) return;
   const std::int32_t hop = store_.fftSize / store_.shiftDivisor;
   const std::int32_t column = columnOfSample(sampleAtTime(playing_, playedMicroseconds, store_.sampleRate), hop);
-  const std::int32_t width = PaintBox2->width();
+  const std::int32_t width = PaintBox2->viewWidth();
   if (const std::optional<std::int32_t> position =
           followedScrollPosition(column, ScrollBar1->value(), width, ScrollBar1->maximum())) {
     ScrollBar1->setValue(*position);

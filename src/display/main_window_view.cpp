@@ -52,7 +52,9 @@ void TForm1::updateAxes() {
   const std::string separator = localeDecimalSeparator();
   const double secondsPerColumn = static_cast<double>(store_.fftSize / store_.shiftDivisor) / store_.sampleRate;
   const bool clock = static_cast<double>(store_.sampleCount) / store_.sampleRate >= 3600;
-  TimeAxis->setTicks(timeTicks(ScrollBar1->value() * secondsPerColumn, secondsPerColumn, PaintBox2->width(),
+  // The axes are drawn in points: a point holds columnScale() columns.
+  TimeAxis->setTicks(timeTicks(ScrollBar1->value() * secondsPerColumn, secondsPerColumn * PaintBox2->columnScale(),
+                               PaintBox2->width(),
                                TimeAxis->labelSpacing(), clock, separator));
   const FrequencyBand shown = shownBand();
   FrequencyAxis->setTicks(
@@ -64,6 +66,7 @@ void TForm1::viewChoicesChanged() {
     const ViewChoices& choices = ViewMenu1->choices();
     tiles_.setLevelMapping(choices.levels);
     PaintBox2->setColourMap(choices.palette);
+    PaintBox2->setDevicePixelColumns(choices.devicePixels);
     FrequencyAxis->setVisible(choices.axes);
     TimeAxis->setVisible(choices.axes);
     PaintBox2->update();

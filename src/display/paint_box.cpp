@@ -24,10 +24,27 @@ void PaintBox::showNow() {
 void PaintBox::setPlayLine(std::optional<int> x) {
   if (x == playLine_) return;
   // Only the two columns change; the rest of the picture stays on the screen.
-  if (playLine_) update(*playLine_, 0, 1, height());
+  const qreal scale = columnScale();
+  const auto column = [&](int at) { return QRect(static_cast<int>(std::floor(at / scale)), 0, scale > 1 ? 2 : 1, height()); };
+  if (playLine_) update(column(*playLine_));
   playLine_ = x;
-  if (playLine_) update(*playLine_, 0, 1, height());
+  if (playLine_) update(column(*playLine_));
 }
+
+void PaintBox::setDevicePixelColumns(bool on) {
+  if (on == devicePixelColumns_) return;
+  devicePixelColumns_ = on;
+  update();
+}
+
+qreal PaintBox::columnScale() const {
+  const qreal ratio = devicePixelRatioF();
+  return devicePixelColumns_ && ratio > 1 ? ratio : 1;
+}
+
+int PaintBox::viewWidth() const { return static_cast<int>(std::floor(width() * columnScale())); }
+
+int PaintBox::viewHeight() const { return static_cast<int>(std::floor(height() * columnScale())); }
 
 void PaintBox::paintEvent(QPaintEvent*) {
   if (!copyOnly_) emit painting();
@@ -37,8 +54,12 @@ void PaintBox::paintEvent(QPaintEvent*) {
   QImage view(image_->row(0), image_->width(), image_->height(), image_->width(),
               colours_.isEmpty() ? QImage::Format_Grayscale8 : QImage::Format_Indexed8);
   if (!colours_.isEmpty()) view.setColorTable(colours_);
+  const qreal scale = columnScale();
+  view.setDevicePixelRatio(scale);
   QPainter painter(this);
   painter.drawImage(0, 0, view);
+  // From here on in view columns, whatever the device pixel ratio.
+  painter.scale(1 / scale, 1 / scale);
   if (!colours_.isEmpty() && shown_) {
     painter.fillRect(0, 0, shown_->first, image_->height(), Qt::white);
     painter.fillRect(shown_->end, 0, image_->width() - shown_->end, image_->height(), Qt::white);
@@ -50,7 +71,7 @@ void PaintBox::paintEvent(QPaintEvent*) {
   }
   if (playLine_) {
     painter.setPen(QColor(255, 0, 0));
-    painter.drawLine(*playLine_, 0, *playLine_, height() - 1);
+    painter.drawLine(*playLine_, 0, *playLine_, image_->height() - 1);
   }
 }
 
@@ -79,7 +100,8 @@ void PaintBox::wheelEvent(QWheelEvent* event) {
 
 void PaintBox::mouseMoveEvent(QMouseEvent* event) {
   const QPointF position = event->position();
-  emit mouseMoved(static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y())));
+  const qreal scale = columnScale();
+  emit mouseMoved(static_cast<int>(std::floor(position.x() * scale)), static_cast<int>(std::floor(position.y() * scale)));
 }
 
 }  // namespace spectrum

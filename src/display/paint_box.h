@@ -34,6 +34,13 @@ class PaintBox : public QWidget {
   // The colours of the levels; grey draws the levels as they are, as the picture always has.
   void setColourMap(Palette palette);
 
+  // One view column per device pixel (on a screen of device pixel ratio above 1) or, as ever, per
+  // point. The view's size, the mouse positions reported and the play line are in view columns.
+  void setDevicePixelColumns(bool on);
+  qreal columnScale() const;
+  int viewWidth() const;
+  int viewHeight() const;
+
   // Puts the ready image on the screen now, without asking for a new composition.
   void showNow();
 
@@ -61,6 +68,7 @@ class PaintBox : public QWidget {
   std::optional<int> playLine_;
   QList<QRgb> colours_;  // empty: grey
   std::optional<ViewColumns> shown_;
+  bool devicePixelColumns_ = false;
 };
 
 }  // namespace spectrum

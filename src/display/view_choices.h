@@ -16,6 +16,9 @@ struct ViewChoices {
   Palette palette = Palette::kGrey;
   FrequencyBand band;
   bool axes = false;
+  // On a screen of several device pixels to a point: one spectrogram column (and row) per device
+  // pixel, instead of a block of them per column.
+  bool devicePixels = false;
   bool operator==(const ViewChoices&) const = default;
 };
 

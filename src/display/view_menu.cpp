@@ -68,11 +68,14 @@ ViewMenu::ViewMenu(QMenuBar* bar, QObject* parent) : QObject(parent) {
   menu->addSeparator();
   axesAction = menu->addAction(QStringLiteral("Шкалы"));
   axesAction->setCheckable(true);
+  devicePixelsAction = menu->addAction(QStringLiteral("Столбец на точку экрана"));
+  devicePixelsAction->setCheckable(true);
 
   for (const std::vector<QAction*>* actions : {&brightnessActions, &floorActions, &paletteActions}) {
     for (QAction* action : *actions) connect(action, &QAction::triggered, this, &ViewMenu::fromActions);
   }
   connect(axesAction, &QAction::triggered, this, &ViewMenu::fromActions);
+  connect(devicePixelsAction, &QAction::triggered, this, &ViewMenu::fromActions);
   connect(bandAction, &QAction::triggered, this, &ViewMenu::bandRequested);
   connect(wholeBandAction, &QAction::triggered, this, [this] {
     ViewChoices choices = choices_;
@@ -107,6 +110,7 @@ void ViewMenu::fromActions() {
     if (paletteActions[i]->isChecked()) choices.palette = kPalettes[i];
   }
   choices.axes = axesAction->isChecked();
+  choices.devicePixels = devicePixelsAction->isChecked();
   setChoices(choices);
 }
 
@@ -124,6 +128,7 @@ void ViewMenu::showChoices() {
   for (std::size_t i = 0; i < paletteActions.size(); ++i) paletteActions[i]->setChecked(kPalettes[i] == choices_.palette);
   wholeBandAction->setEnabled(!choices_.band.whole());
   axesAction->setChecked(choices_.axes);
+  devicePixelsAction->setChecked(choices_.devicePixels);
 }
 
 }  // namespace spectrum

@@ -31,6 +31,7 @@ class ViewMenu : public QObject {
   QAction* bandAction;       // Полоса частот…
   QAction* wholeBandAction;  // Вся полоса
   QAction* axesAction;       // Шкалы
+  QAction* devicePixelsAction;  // Столбец на точку экрана
   std::vector<QAction*> brightnessActions;  // gains 1 .. 16, then the decibel scale
   std::vector<QAction*> floorActions;       // as kLevelFloorsDb
   std::vector<QAction*> paletteActions;     // as kPalettes

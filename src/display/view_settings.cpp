@@ -44,6 +44,7 @@ StoredSettings readStoredSettings(QSettings& store) {
   const std::optional<double> high = finiteNumber(store, QStringLiteral("view/bandHigh"));
   if (low && high && *low >= 0 && *high > *low) view.band = {*low, *high};
   view.axes = store.value(QStringLiteral("view/axes")).toString() == QStringLiteral("true");
+  view.devicePixels = store.value(QStringLiteral("view/devicePixels")).toString() == QStringLiteral("true");
 
   const QList<QVariant> rect = store.value(QStringLiteral("window/geometry")).toList();
   if (rect.size() == 4) {
@@ -76,6 +77,7 @@ void writeStoredSettings(QSettings& store, const StoredSettings& settings) {
     store.setValue(QStringLiteral("view/bandHigh"), view.band.highHz);
   }
   store.setValue(QStringLiteral("view/axes"), view.axes ? QStringLiteral("true") : QStringLiteral("false"));
+  store.setValue(QStringLiteral("view/devicePixels"), view.devicePixels ? QStringLiteral("true") : QStringLiteral("false"));
   if (settings.geometry) {
     const QRect& r = *settings.geometry;
     store.setValue(QStringLiteral("window/geometry"), QList<QVariant>{r.x(), r.y(), r.width(), r.height()});
