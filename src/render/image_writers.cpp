@@ -60,7 +60,7 @@ extern "C" void flushFile(png_structp png) { std::fflush(static_cast<std::FILE*>
 // destructor, so the long jump skips nothing that needed to run. Returns false after a failure.
 // colours and rgbRow (3 bytes a column) are given for an RGB image through a colour table.
 bool writePngRows(png_structp png, png_infop info, const GreyImage& image, const RowProgress& progress,
-                  const ColourTable* colours, png_bytep rgbRow) {
+                  const ColourTable* colours, const GreyImage* overlay, png_bytep rgbRow) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()), 8,
                colours != nullptr ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
@@ -69,8 +69,10 @@ bool writePngRows(png_structp png, png_infop info, const GreyImage& image, const
   for (std::int32_t y = 0; y < image.height(); ++y) {
     if (colours != nullptr) {
       const std::uint8_t* levels = image.row(y);
+      const std::uint8_t* marks = overlay != nullptr ? overlay->row(y) : nullptr;
       for (std::int32_t x = 0; x < image.width(); ++x) {
-        const std::uint32_t colour = (*colours)[levels[x]];
+        std::uint32_t colour = (*colours)[levels[x]];
+        if (marks != nullptr && marks[x] != 0) colour = marks[x] == 1 ? 0xffffffu : 0u;
         rgbRow[3 * x] = static_cast<png_byte>(colour >> 16);
         rgbRow[3 * x + 1] = static_cast<png_byte>(colour >> 8);
         rgbRow[3 * x + 2] = static_cast<png_byte>(colour);
@@ -89,7 +91,8 @@ bool writePngRows(png_structp png, png_infop info, const GreyImage& image, const
 
 namespace {
 
-void writeAnyPng(const GreyImage& image, const ColourTable* colours, OutputFile& output, const RowProgress& progress) {
+void writeAnyPng(const GreyImage& image, const ColourTable* colours, const GreyImage* overlay, OutputFile& output,
+                 const RowProgress& progress) {
   // Had before libpng's long jumps can pass over it.
   std::vector<png_byte> rgbRow(colours != nullptr ? static_cast<std::size_t>(image.width()) * 3 : 0);
   PngFailure failure;
@@ -104,7 +107,7 @@ void writeAnyPng(const GreyImage& image, const ColourTable* colours, OutputFile&
   // libpng refuses images over a million columns by default; a long recording at a fine shift
   // has many more, and the format allows 2^31 - 1.
   png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
-  const bool written = writePngRows(png, info, image, progress, colours, rgbRow.data());
+  const bool written = writePngRows(png, info, image, progress, colours, overlay, rgbRow.data());
   png_destroy_write_struct(&png, &info);
   if (!written) {
     if (failure.errnum != 0) output.failWrite(failure.errnum);
@@ -115,11 +118,12 @@ void writeAnyPng(const GreyImage& image, const ColourTable* colours, OutputFile&
 }  // namespace
 
 void writePng(const GreyImage& image, OutputFile& output, const RowProgress& progress) {
-  writeAnyPng(image, nullptr, output, progress);
+  writeAnyPng(image, nullptr, nullptr, output, progress);
 }
 
-void writeColourPng(const GreyImage& image, const ColourTable& colours, OutputFile& output, const RowProgress& progress) {
-  writeAnyPng(image, &colours, output, progress);
+void writeColourPng(const GreyImage& image, const ColourTable& colours, OutputFile& output, const RowProgress& progress,
+                    const GreyImage* overlay) {
+  writeAnyPng(image, &colours, overlay, output, progress);
 }
 
 }  // namespace spectrum

@@ -27,7 +27,9 @@ void writePgm(const GreyImage& image, OutputFile& output, const RowProgress& pro
 // 8-bit greyscale PNG, not interlaced. The image must not be empty.
 void writePng(const GreyImage& image, OutputFile& output, const RowProgress& progress);
 
-// 8-bit RGB PNG of the levels through the colour table, one row converted at a time.
-void writeColourPng(const GreyImage& image, const ColourTable& colours, OutputFile& output, const RowProgress& progress);
+// 8-bit RGB PNG of the levels through the colour table, one row converted at a time. With an
+// overlay of the image's size, its pixels of value 1 are white and 2 black whatever the level.
+void writeColourPng(const GreyImage& image, const ColourTable& colours, OutputFile& output, const RowProgress& progress,
+                    const GreyImage* overlay = nullptr);
 
 }  // namespace spectrum

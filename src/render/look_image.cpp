@@ -55,20 +55,40 @@ GreyImage wholeImageInLook(const SignalStore& store, const AnalysisSettings& set
   return image;
 }
 
-void writeInLook(GreyImage& image, const ViewChoices& look, ImageFormat format, OutputFile& output,
-                 const RowProgress& progress) {
+void writeInLook(GreyImage& image, const ViewChoices& look, const AxesPlacement& placement, ImageFormat format,
+                 OutputFile& output, const RowProgress& progress) {
   if (look.palette == Palette::kInverseGrey) {
     for (std::int32_t y = 0; y < image.height(); ++y) {
       std::uint8_t* row = image.row(y);
       for (std::int32_t x = 0; x < image.width(); ++x) row[x] = static_cast<std::uint8_t>(255 - row[x]);
     }
   }
+  GreyImage framed;
+  GreyImage overlay;
+  if (look.axes) {
+    frameWithAxes(image, placement, framed, overlay);
+    if (isGreyPalette(look.palette)) {
+      // Grey output takes the marks into its levels.
+      for (std::int32_t y = 0; y < framed.height(); ++y) {
+        std::uint8_t* row = framed.row(y);
+        const std::uint8_t* marks = overlay.row(y);
+        for (std::int32_t x = 0; x < framed.width(); ++x) {
+          if (marks[x] != kFramePicture) row[x] = marks[x] == kFrameWhite ? 255 : 0;
+        }
+      }
+    }
+  }
+  const GreyImage& written = look.axes ? framed : image;
+  // The caller counts the picture's rows.
+  const RowProgress rows = [&](std::int32_t done) {
+    if (progress) progress(static_cast<std::int32_t>(std::int64_t{done} * image.height() / std::max(written.height(), 1)));
+  };
   if (!isGreyPalette(look.palette)) {
-    writeColourPng(image, colourTable(look.palette), output, progress);
+    writeColourPng(written, colourTable(look.palette), output, rows, look.axes ? &overlay : nullptr);
   } else if (format == ImageFormat::kPgm) {
-    writePgm(image, output, progress);
+    writePgm(written, output, rows);
   } else {
-    writePng(image, output, progress);
+    writePng(written, output, rows);
   }
 }
 

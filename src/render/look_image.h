@@ -7,6 +7,7 @@
 #include "common/grey_image.h"
 #include "display/view_choices.h"
 #include "display/view_composer.h"
+#include "render/axes_frame.h"
 #include "render/image_writers.h"
 #include "signal/signal_store.h"
 
@@ -25,8 +26,9 @@ GreyImage wholeImageInLook(const SignalStore& store, const AnalysisSettings& set
                            std::size_t byteBound);
 
 // Writes the image with the look's palette: grey levels as they are, inverse grey as 255 - level
-// (PNG or PGM), a colour map as an RGB PNG.
-void writeInLook(GreyImage& image, const ViewChoices& look, ImageFormat format, OutputFile& output,
-                 const RowProgress& progress);
+// (PNG or PGM), a colour map as an RGB PNG; with look.axes, framed by its scales, black on white,
+// placed as given.
+void writeInLook(GreyImage& image, const ViewChoices& look, const AxesPlacement& placement, ImageFormat format,
+                 OutputFile& output, const RowProgress& progress);
 
 }  // namespace spectrum

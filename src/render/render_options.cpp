@@ -115,6 +115,10 @@ ParseResult parseRenderOptions(const std::vector<std::string>& arguments) {
       options.report = true;
       continue;
     }
+    if (argument == "--axes") {
+      options.look.axes = true;
+      continue;
+    }
 
     const std::size_t equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
@@ -222,6 +226,7 @@ std::string usageText() {
       "  --palette NAME    grey (default), inverse-grey, viridis or magma; a colour map writes an\n"
       "                    RGB PNG and cannot go to PGM\n"
       "  --band F1:F2      only the frequencies from F1 to F2 Hz (the rows of that band)\n"
+      "  --axes            a frequency scale on the left and a time scale under the picture\n"
       "  --report          print the WAV header report (or the recording's report) to\n"
       "                    standard error\n"
       "  -h, --help        print this help and exit\n"

@@ -32,7 +32,8 @@ constexpr std::size_t kMegabyte = std::size_t{1} << 20;
 
 // What a W x H paint box scrolled to the requested column shows: only the columns on screen are
 // computed. The position is clamped into the scroll range, as the window's scroll bar does.
-void composeRequestedView(const RenderOptions& options, SignalStore& store, const AnalysisSettings& settings) {
+// Returns the position shown.
+std::int32_t composeRequestedView(const RenderOptions& options, SignalStore& store, const AnalysisSettings& settings) {
   const std::int32_t position =
       std::min(options.view->position, scrollMaximum(store.columnCount, options.view->width));
   TiledSpectrogram tiles(defaultTileCacheBytes(), defaultBuildThreads());
@@ -41,6 +42,7 @@ void composeRequestedView(const RenderOptions& options, SignalStore& store, cons
   applyLook(options.look, store, tiles, composer);
   tiles.computeNow(position, std::int64_t{position} + options.view->width);
   composer.compose(tiles, position, store.viewImage);
+  return position;
 }
 
 // The whole spectrogram, when it fits the memory bound that the on-demand analysis keeps to.
@@ -99,9 +101,14 @@ int runRender(const RenderOptions& options) {
     }
 
     GreyImage whole;
+    AxesPlacement placement;
+    placement.secondsPerColumn = static_cast<double>(settings.hop()) / std::max(store.sampleRate, 1);
+    placement.clock = static_cast<double>(store.sampleCount) / std::max(store.sampleRate, 1) >= 3600;
+    placement.shown = shownFrequencies(bandRows(options.look.band, store.sampleRate, settings.fftSize),
+                                       store.sampleRate, settings.fftSize);
     if (options.view) {
       progress.phase("analysing...");
-      composeRequestedView(options, store, settings);
+      placement.firstSecond = composeRequestedView(options, store, settings) * placement.secondsPerColumn;
     } else if (changesThePicture(options.look)) {
       progress.phase("analysing...");
       whole = wholeImageInLook(store, settings, options.look, defaultTileCacheBytes());
@@ -111,7 +118,7 @@ int runRender(const RenderOptions& options) {
     GreyImage& image = options.view ? store.viewImage : whole;
 
     const auto rowsWritten = [&](std::int32_t rows) { progress.count("writing", rows, image.height()); };
-    writeInLook(image, options.look, formatForOutputName(options.output), output, rowsWritten);
+    writeInLook(image, options.look, placement, formatForOutputName(options.output), output, rowsWritten);
     output.commit();
     return kExitSuccess;
   } catch (const AppError& error) {

@@ -39,6 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         LookCase{{"--palette", "magma", "--band", "300:3400", "a", "b.png"}, "",
                  look({}, Palette::kMagma, {300, 3400})},
         LookCase{{"--palette", "inverse-grey", "a", "b.pgm"}, "", look({}, Palette::kInverseGrey)},
+        LookCase{{"a", "--axes", "b.png"}, "", {{}, Palette::kGrey, {}, true, false}},
         LookCase{{"--gain", "3", "a", "b.png"}, "--gain must be 1, 2, 4, 8 or 16, not '3'", {}},
         LookCase{{"--scale", "log", "a", "b.png"}, "--scale must be linear or db, not 'log'", {}},
         LookCase{{"--scale", "db", "--floor", "-90", "a", "b.png"}, "--floor must be -60, -80, -100 or -120, not '-90'", {}},

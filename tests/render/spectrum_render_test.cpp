@@ -581,5 +581,44 @@ TEST_F(SpectrumRender, ColourMapIntoPgmIsAUsageError) {
   EXPECT_EQ(names(), std::set<std::string>{"in.wav"});
 }
 
+// --axes frames the same picture with its scales: the picture unchanged at its place, the margins
+// white with black marks and labels.
+TEST_F(SpectrumRender, AxesFrameThePictureUnchanged) {
+  write("in.wav", waveFile(testSignal()));
+  struct Case {
+    std::vector<std::string> options;
+    const char* output;
+  };
+  const Case cases[] = {{{"--view", "300x120+2"}, "v.pgm"}, {{"--scale", "db", "--band", "0:3000"}, "w.pgm"}};
+  for (const Case& c : cases) {
+    std::vector<std::string> plain = c.options;
+    plain.insert(plain.end(), {"in.wav", std::string("plain-") + c.output});
+    std::vector<std::string> framed = c.options;
+    framed.insert(framed.end(), {"--axes", "in.wav", c.output});
+    ASSERT_EQ(run(plain).exitCode, 0);
+    const Outcome result = run(framed);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const GreyImage picture = readPgm(file(std::string("plain-") + c.output));
+    const GreyImage image = readPgm(file(c.output));
+    const std::int32_t left = image.width() - picture.width();
+    const std::int32_t bottom = image.height() - picture.height();
+    EXPECT_GT(left, 20);
+    EXPECT_EQ(bottom, 15);  // tick, gap, a 7-pixel line, gap
+    std::int32_t black = 0;
+    for (std::int32_t y = 0; y < image.height(); ++y) {
+      for (std::int32_t x = 0; x < image.width(); ++x) {
+        const bool inPicture = x >= left && y < picture.height();
+        if (inPicture) {
+          ASSERT_EQ(image.pixel(x, y), picture.pixel(x - left, y)) << x << ", " << y;
+        } else {
+          ASSERT_TRUE(image.pixel(x, y) == 0 || image.pixel(x, y) == 255) << x << ", " << y;
+          black += image.pixel(x, y) == 0;
+        }
+      }
+    }
+    EXPECT_GT(black, 100);  // marks and labels on both scales
+  }
+}
+
 }  // namespace
 }  // namespace spectrum
