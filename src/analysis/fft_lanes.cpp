@@ -13,7 +13,7 @@ namespace spectrum {
                  double* scratch);                                                                              \
   void paint(const LaneFrames& f, std::int64_t firstFrame, std::int64_t endFrame, std::uint8_t* image,          \
              std::int64_t imageWidth, std::int64_t imageFirstFrame, std::int32_t rows, double* scratch,         \
-             std::uint8_t* levels);                                                                             \
+             std::uint8_t* levels, float* magnitudes);                                                          \
   }
 SPECTRUM_DECLARE_LANES(lanes_sse2)
 SPECTRUM_DECLARE_LANES(lanes_avx2)
@@ -97,7 +97,7 @@ void laneTransform(InstructionSet set, const LaneFrames& frames, std::int64_t fi
 
 void lanePaint(InstructionSet set, const LaneFrames& frames, std::int64_t firstFrame, std::int64_t endFrame,
                std::uint8_t* image, std::int64_t imageWidth, std::int64_t imageFirstFrame, std::int32_t rows,
-               double* scratch, std::uint8_t* levels) {
+               double* scratch, std::uint8_t* levels, float* magnitudes) {
   assertUsable(set, frames);
   assert(firstFrame >= 0 && firstFrame <= endFrame && imageFirstFrame <= firstFrame);
   assert(endFrame - imageFirstFrame <= imageWidth);
@@ -105,11 +105,11 @@ void lanePaint(InstructionSet set, const LaneFrames& frames, std::int64_t firstF
   assert(image != nullptr && scratch != nullptr && levels != nullptr);
   switch (set) {
     case InstructionSet::kAvx512:
-      return lanes_avx512::paint(frames, firstFrame, endFrame, image, imageWidth, imageFirstFrame, rows, scratch, levels);
+      return lanes_avx512::paint(frames, firstFrame, endFrame, image, imageWidth, imageFirstFrame, rows, scratch, levels, magnitudes);
     case InstructionSet::kAvx2:
-      return lanes_avx2::paint(frames, firstFrame, endFrame, image, imageWidth, imageFirstFrame, rows, scratch, levels);
+      return lanes_avx2::paint(frames, firstFrame, endFrame, image, imageWidth, imageFirstFrame, rows, scratch, levels, magnitudes);
     case InstructionSet::kSse2:
-      return lanes_sse2::paint(frames, firstFrame, endFrame, image, imageWidth, imageFirstFrame, rows, scratch, levels);
+      return lanes_sse2::paint(frames, firstFrame, endFrame, image, imageWidth, imageFirstFrame, rows, scratch, levels, magnitudes);
   }
 }
 

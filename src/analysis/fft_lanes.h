@@ -48,9 +48,11 @@ void laneTransform(InstructionSet set, const LaneFrames& frames, std::int64_t fi
 // Paints frames [firstFrame, endFrame) into a row-major 8-bit image whose column x holds frame
 // imageFirstFrame + x (rows 0 .. rows-1 = bins N/2 .. N/2 - rows + 1, with greyLevel's levels, so
 // rows <= N/2 + 1); imageWidth is the row stride and every painted frame's column must lie inside
-// it. Writes only those columns. levels holds rows * kLanePaintColumns bytes.
+// it. Writes only those columns. levels holds rows * kLanePaintColumns bytes. magnitudes, when
+// given, is a plane laid out as the image that gets each painted pixel's |X| (before the halving
+// of the level), rounded to float.
 void lanePaint(InstructionSet set, const LaneFrames& frames, std::int64_t firstFrame, std::int64_t endFrame,
                std::uint8_t* image, std::int64_t imageWidth, std::int64_t imageFirstFrame, std::int32_t rows,
-               double* scratch, std::uint8_t* levels);
+               double* scratch, std::uint8_t* levels, float* magnitudes = nullptr);
 
 }  // namespace spectrum

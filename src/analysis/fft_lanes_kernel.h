@@ -23,6 +23,7 @@ constexpr int kLanes = SPECTRUM_LANE_COUNT;
 typedef double Vec __attribute__((vector_size(8 * kLanes), __may_alias__));
 typedef std::int32_t IntVec __attribute__((vector_size(4 * kLanes)));
 typedef std::uint8_t ByteVec __attribute__((vector_size(kLanes)));
+typedef float FloatVec __attribute__((vector_size(4 * kLanes)));
 
 inline Vec broadcast(double x) { return Vec{} + x; }
 
@@ -197,7 +198,7 @@ void transform(const LaneFrames& f, std::int64_t firstFrame, std::int32_t frameC
 
 void paint(const LaneFrames& f, std::int64_t firstFrame, std::int64_t endFrame, std::uint8_t* image,
            std::int64_t imageWidth, std::int64_t imageFirstFrame, std::int32_t rows, double* scratch,
-           std::uint8_t* levels) {
+           std::uint8_t* levels, float* magnitudes) {
   const std::int32_t n = f.pointCount;
   Vec* re = alignedVectors(scratch);
   Vec* im = re + n;
@@ -217,7 +218,13 @@ void paint(const LaneFrames& f, std::int64_t firstFrame, std::int64_t endFrame, 
         const std::int32_t bin = n / 2 - row;
         const Vec r = re[bin] / divisor;
         const Vec i = im[bin] / divisor;
-        const Vec magnitude = squareRoot((r * r) + (i * i)) * half;
+        const Vec absolute = squareRoot((r * r) + (i * i));
+        if (magnitudes != nullptr) {
+          const FloatVec narrow = __builtin_convertvector(absolute, FloatVec);
+          float* const out = magnitudes + row * imageWidth + (batch + group - imageFirstFrame);
+          for (std::int32_t l = 0; l < count; ++l) out[l] = narrow[l];
+        }
+        const Vec magnitude = absolute * half;
         // Clamping before rounding gives the same level as rounding first: every magnitude above
         // 255 ends as 255 either way.
         const Vec clamped = magnitude < white ? magnitude : white;

@@ -1,5 +1,6 @@
 #include "analysis/tile_cache.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -12,7 +13,28 @@ constexpr std::size_t kMegabyte = std::size_t{1} << 20;
 
 }  // namespace
 
-std::size_t tileBytes(const Tile& tile) { return tile.pixels.byteCount() + sizeof(Tile); }
+std::size_t tileBytes(const Tile& tile) {
+  const std::size_t mappedRoom = tile.magnitudes.empty() ? 0 : tile.pixels.byteCount();
+  return tile.pixels.byteCount() + tile.magnitudes.size() * sizeof(float) + mappedRoom + sizeof(Tile);
+}
+
+std::shared_ptr<const GreyImage> Tile::levelsFor(const LevelTable& table, const std::shared_ptr<const Tile>& self) const {
+  if (table.mapping().isIdentity()) return {self, &pixels};
+  const std::lock_guard lock(mappedMutex_);
+  if (mapped_ && mappedMapping_.sameLevels(table.mapping())) return mapped_;
+  // The former look's levels are written over when no reader holds them any more.
+  std::shared_ptr<GreyImage> levels = mapped_.use_count() == 1 ? std::move(mapped_) : nullptr;
+  if (!levels) levels = std::make_shared<GreyImage>(pixels.width(), pixels.height());
+  if (magnitudes.size() == levels->byteCount()) {
+    const std::int32_t columns = std::min(framedColumns, pixels.width());
+    for (std::int32_t y = 0; y < pixels.height(); ++y) {
+      table.apply(magnitudes.data() + static_cast<std::size_t>(y) * pixels.width(), levels->row(y), columns);
+    }
+  }
+  mapped_ = std::move(levels);
+  mappedMapping_ = table.mapping();
+  return mapped_;
+}
 
 std::size_t defaultTileCacheBytes() {
   if (const char* text = std::getenv("SPECTRUM_CACHE_MB"); text != nullptr && *text != '\0') {

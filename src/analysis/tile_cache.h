@@ -7,6 +7,9 @@
 #include <mutex>
 #include <unordered_map>
 
+#include <vector>
+
+#include "analysis/level_mapping.h"
 #include "common/grey_image.h"
 
 namespace spectrum {
@@ -23,12 +26,30 @@ struct TileKey {
 
 // A run of computed columns: pixels is columns wide and rows high, column x holding spectrogram
 // column firstColumn + x. Columns past the spectrogram's width stay white.
+//
+// magnitudes, when kept, holds each pixel's |X| as a float, laid out as pixels (0 where no frame
+// reaches): another level mapping is then made from it without a transform, and the levels of the
+// mapping last asked for are kept with the tile, so that a redraw in the same look is a copy.
 struct Tile {
   std::int64_t firstColumn = 0;
   GreyImage pixels;
+  std::vector<float> magnitudes;
+  std::int32_t framedColumns = 0;  // the first columns, those a frame reaches
+
+  // The tile's levels under the table's mapping: pixels itself for the picture's own levels,
+  // otherwise made from the magnitudes on first use (white without them). Safe from any thread.
+  std::shared_ptr<const GreyImage> levelsFor(const LevelTable& table, const std::shared_ptr<const Tile>& self) const;
+
+ private:
+  mutable std::mutex mappedMutex_;
+  mutable LevelMapping mappedMapping_;
+  mutable std::shared_ptr<GreyImage> mapped_;
 };
 
-// The memory a tile costs in the cache: its pixels, one byte each, plus its bookkeeping.
+// The memory a tile costs in the cache: its linear levels (1 byte a pixel), its magnitudes (4 bytes
+// a pixel) and, with magnitudes, room for the levels of one other mapping (1 byte a pixel), plus
+// its bookkeeping. The last is counted from the start, so that choosing another look never takes
+// the cache past its bound.
 std::size_t tileBytes(const Tile& tile);
 
 // The byte bound used when none is given: SPECTRUM_CACHE_MB from the environment (whole MiB, at

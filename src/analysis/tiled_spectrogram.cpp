@@ -1,7 +1,9 @@
 #include "analysis/tiled_spectrogram.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
+#include <system_error>
 
 #include "analysis/fft_lanes.h"
 #include "analysis/spectrogram_lanes.h"
@@ -180,25 +182,64 @@ AnalysisProgress TiledSpectrogram::progress() const {
   return {static_cast<std::int64_t>(pinned_.size()), visibleEndTile_ - visibleFirstTile_};
 }
 
-void TiledSpectrogram::readColumns(std::int64_t first, std::int64_t end, std::vector<ColumnBlock>& blocks) const {
+void TiledSpectrogram::setLevelMapping(const LevelMapping& mapping) {
   const std::lock_guard lock(mutex_);
-  first = std::max<std::int64_t>(first, 0);
-  end = std::min(end, width_);
-  for (std::int64_t column = first; column < end;) {
-    const std::int64_t tileIndex = column / tileColumns_;
-    const std::int64_t tileFirst = tileIndex * tileColumns_;
-    const std::int64_t tileEnd = std::min(end, tileFirst + tileColumns_);
+  if (levelTable_->mapping() == mapping) return;
+  levelTable_ = std::make_shared<const LevelTable>(mapping);
+}
+
+LevelMapping TiledSpectrogram::levelMapping() const {
+  const std::lock_guard lock(mutex_);
+  return levelTable_->mapping();
+}
+
+void TiledSpectrogram::readColumns(std::int64_t first, std::int64_t end, std::vector<ColumnBlock>& blocks) const {
+  struct Found {
+    std::int64_t column;
+    std::int64_t end;
     std::shared_ptr<const Tile> tile;
-    if (const auto found = pinned_.find(tileIndex); found != pinned_.end()) {
-      tile = found->second;
-    } else {
-      tile = cache_.find(keyFor(tileIndex));
+  };
+  std::vector<Found> found;
+  std::shared_ptr<const LevelTable> table;
+  {
+    const std::lock_guard lock(mutex_);
+    table = levelTable_;
+    first = std::max<std::int64_t>(first, 0);
+    end = std::min(end, width_);
+    for (std::int64_t column = first; column < end;) {
+      const std::int64_t tileIndex = column / tileColumns_;
+      const std::int64_t tileFirst = tileIndex * tileColumns_;
+      const std::int64_t tileEnd = std::min(end, tileFirst + tileColumns_);
+      std::shared_ptr<const Tile> tile;
+      if (const auto pinned = pinned_.find(tileIndex); pinned != pinned_.end()) {
+        tile = pinned->second;
+      } else {
+        tile = cache_.find(keyFor(tileIndex));
+      }
+      if (tile) found.push_back({column, tileEnd, std::move(tile)});
+      column = tileEnd;
     }
-    if (tile) {
-      const std::uint8_t* pixels = tile->pixels.row(0) + (column - tileFirst);
-      blocks.push_back({column, static_cast<std::int32_t>(tileEnd - column), pixels, tile->pixels.width(), tile});
+  }
+  // Levels of another mapping are made outside the lock, so the workers need not wait for them,
+  // and for a whole screen of tiles by several threads: a change of look is a screen's worth.
+  if (!table->mapping().isIdentity() && found.size() > 1) {
+    std::atomic<std::size_t> next{0};
+    const auto mapSome = [&] {
+      for (std::size_t i = next++; i < found.size(); i = next++) found[i].tile->levelsFor(*table, found[i].tile);
+    };
+    std::vector<std::jthread> helpers;
+    const std::size_t threads = std::min<std::size_t>(found.size(), static_cast<std::size_t>(workers_.size()));
+    try {
+      for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(mapSome);
+    } catch (const std::system_error&) {
+      // No thread to be had: this one maps them all.
     }
-    column = tileEnd;
+    mapSome();
+  }
+  for (const Found& run : found) {
+    std::shared_ptr<const GreyImage> levels = run.tile->levelsFor(*table, run.tile);
+    const std::uint8_t* pixels = levels->row(0) + (run.column - run.tile->firstColumn);
+    blocks.push_back({run.column, static_cast<std::int32_t>(run.end - run.column), pixels, levels->width(), levels});
   }
 }
 
@@ -210,14 +251,17 @@ std::shared_ptr<const Tile> TiledSpectrogram::computeTile(const TileKey& key, co
   auto tile = std::make_shared<Tile>();
   tile->firstColumn = key.firstColumn;
   tile->pixels = GreyImage(static_cast<std::int32_t>(columns), settings.rows());
+  tile->magnitudes.resize(tile->pixels.byteCount());
   // Columns without a frame (the last one when the signal is a whole number of frames) stay white.
   const std::int64_t painted = std::min(key.firstColumn + columns, spectrogramFrameCount(signal.count, settings));
+  tile->framedColumns = static_cast<std::int32_t>(std::max<std::int64_t>(painted - key.firstColumn, 0));
   const LaneFrames frames = laneFramesOf(signal, settings);
   const InstructionSet set = bestInstructionSet();
   for (std::int64_t piece = key.firstColumn; piece < painted; piece += kLanePaintColumns) {
     if (stop.stop_requested()) return nullptr;
     lanePaint(set, frames, piece, std::min(painted, piece + kLanePaintColumns), tile->pixels.row(0),
-              tile->pixels.width(), key.firstColumn, settings.rows(), scratch.data(), levels.data());
+              tile->pixels.width(), key.firstColumn, settings.rows(), scratch.data(), levels.data(),
+              tile->magnitudes.data());
   }
   return tile;
 }
@@ -239,12 +283,15 @@ void TiledSpectrogram::workerLoop(std::stop_token workerStop) {
     const SignalSpan signal = signal_;
     const AnalysisSettings settings = settings_;
     const std::int64_t width = width_;
+    const std::shared_ptr<const LevelTable> table = levelTable_;
     lock.unlock();
 
     std::shared_ptr<const Tile> tile;
     bool failed = false;
     try {
       tile = computeTile(key, signal, settings, width, job->stop.get_token(), scratch, levels);
+      // The look in use is made here too, so that the window's thread only copies levels.
+      if (tile) tile->levelsFor(*table, tile);
     } catch (const std::bad_alloc&) {
       failed = true;
     }

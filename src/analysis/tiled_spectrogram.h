@@ -14,6 +14,7 @@
 
 #include "analysis/analysis_settings.h"
 #include "analysis/column_source.h"
+#include "analysis/level_mapping.h"
 #include "analysis/tile_cache.h"
 
 namespace spectrum {
@@ -69,6 +70,12 @@ class TiledSpectrogram : public ColumnSource {
   // a tile could not be had.
   void computeNow(std::int64_t first, std::int64_t end);
 
+  // The levels readColumns gives from now on. Tiles keep their magnitudes, so another mapping
+  // costs no transform: each tile's levels are made from them once, when first read (or by the
+  // worker that computes the tile), and kept with it.
+  void setLevelMapping(const LevelMapping& mapping);
+  LevelMapping levelMapping() const;
+
   std::int64_t width() const override;
   std::int32_t height() const override;
   void readColumns(std::int64_t first, std::int64_t end, std::vector<ColumnBlock>& blocks) const override;
@@ -115,6 +122,7 @@ class TiledSpectrogram : public ColumnSource {
   std::vector<std::shared_ptr<Job>> running_;
   bool failed_ = false;  // a tile of the current request could not be had
   std::uint64_t tilesComputed_ = 0;
+  std::shared_ptr<const LevelTable> levelTable_ = std::make_shared<const LevelTable>(LevelMapping{});
 
   std::vector<std::jthread> workers_;  // last: they start after everything above exists
 };

@@ -55,8 +55,12 @@ ReadoutTexts cursorReadout(const ReadoutInput& input, std::string_view decimalSe
 
   if (input.viewHeight > 0) {
     const std::int64_t rowsFromBottom = std::int64_t{input.viewHeight} - input.y;
-    const double f = static_cast<double>(static_cast<long double>(rowsFromBottom) / input.viewHeight *
-                                         input.sampleRate / 2);
+    double f = static_cast<double>(static_cast<long double>(rowsFromBottom) / input.viewHeight *
+                                   input.sampleRate / 2);
+    if (input.bandHighHz > input.bandLowHz) {
+      f = static_cast<double>(input.bandLowHz + static_cast<long double>(rowsFromBottom) / input.viewHeight *
+                                                    (input.bandHighHz - input.bandLowHz));
+    }
     texts.frequency += std::to_string(nearestInt64(f));
     texts.frequency += kHertzSuffix;
   }

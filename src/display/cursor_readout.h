@@ -16,6 +16,9 @@ struct ReadoutInput {
   std::int32_t scrollPosition = 0;  // spectrogram column shown in view column 0
   std::int32_t shiftIndex = 0;      // ComboBox2's ItemIndex, -1 when none
   std::int32_t viewHeight = 0;
+  // The frequencies the view's height spans when a band is shown; both 0 for the whole range.
+  double bandLowHz = 0;
+  double bandHighHz = 0;
 };
 
 struct ReadoutTexts {

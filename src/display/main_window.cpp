@@ -5,6 +5,8 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFrame>
+#include <QGridLayout>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -24,11 +26,14 @@
 #include "common/app_error.h"
 #include "common/number_format.h"
 #include "display/audio_player.h"
+#include "display/axis_widget.h"
 #include "display/cursor_readout.h"
 #include "display/dropped_file.h"
 #include "display/item_combo_box.h"
 #include "display/paint_box.h"
 #include "display/status_bar.h"
+#include "display/view_menu.h"
+#include "display/window_placement.h"
 #include "signal/raw_data_loader.h"
 #include "signal/sound_file_loader.h"
 #include "signal/wav_loader.h"
@@ -89,6 +94,9 @@ TForm1::TForm1(SignalStore& store, Dialogs& dialogs, QWidget* parent)
   connect(PaintBox2, &PaintBox::mouseMoved, this, &TForm1::PaintBox2MouseMove);
   connect(player_, &AudioPlayer::progressed, this, &TForm1::followPlayback);
   connect(player_, &AudioPlayer::stopped, this, [this] { PaintBox2->setPlayLine(std::nullopt); });
+  connect(ViewMenu1, &ViewMenu::changed, this, &TForm1::viewChoicesChanged);
+  connect(ViewMenu1, &ViewMenu::bandRequested, this, &TForm1::askFrequencyBand);
+  connect(PaintBox2, &PaintBox::shiftWheelTurned, this, &TForm1::PaintBox2ShiftWheel);
 }
 
 TForm1::~TForm1() {
@@ -114,6 +122,7 @@ void TForm1::buildControls() {
   N3->setObjectName(QStringLiteral("N3"));
   N4 = N1->addAction(QStringLiteral("Открыть другой аудио файл…"));
   N4->setObjectName(QStringLiteral("N4"));
+  ViewMenu1 = new ViewMenu(MainMenu1, this);
 
   auto* client = new QWidget(this);
   QFont formFont = client->font();
@@ -140,11 +149,13 @@ void TForm1::buildControls() {
   for (const std::int32_t size : kFftSizes) sizeItems.append(QString::number(size));
   ComboBox1->addItems(sizeItems);
   ComboBox1->setItemIndex(3);
-  ComboBox1->setGeometry(72, 8, 73, 21);
+  ComboBox1->setGeometry(72, 8, fittingWidth(*ComboBox1, 73), 21);
+  // A wider size box pushes the shift's label and box along by as much.
+  const int pushed = ComboBox1->width() - 73;
 
   Label2 = new QLabel(QStringLiteral("Сдвиг"), Panel3);
   Label2->setObjectName(QStringLiteral("Label2"));
-  Label2->move(152, 11);
+  Label2->move(152 + pushed, 11);
   Label2->adjustSize();
 
   ComboBox2 = new ItemComboBox(Panel3);
@@ -153,13 +164,14 @@ void TForm1::buildControls() {
   for (const char* item : kShiftItems) shiftItems.append(QString::fromUtf8(item));
   ComboBox2->addItems(shiftItems);
   ComboBox2->setItemIndex(0);
-  ComboBox2->setGeometry(192, 8, 81, 21);
+  ComboBox2->setGeometry(192 + pushed, 8, fittingWidth(*ComboBox2, 81), 21);
 
   Panel2 = new QFrame(client);
   Panel2->setObjectName(QStringLiteral("Panel2"));
   Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
   Panel2->setLineWidth(1);
-  auto* panelLayout = new QVBoxLayout(Panel2);
+  // A grid, so that the scales (hidden unless asked for) stand beside the picture and under it.
+  auto* panelLayout = new QGridLayout(Panel2);
   panelLayout->setContentsMargins(0, 0, 0, 0);  // the frame itself keeps the bevel clear
   panelLayout->setSpacing(0);
 
@@ -179,9 +191,20 @@ void TForm1::buildControls() {
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
   StatusBar1->setFixedHeight(kStatusBarHeight);
 
-  panelLayout->addWidget(PaintBox2, 1);
-  panelLayout->addWidget(ScrollBar1);
-  panelLayout->addWidget(StatusBar1);
+  FrequencyAxis = new AxisWidget(AxisWidget::Side::kLeft, Panel2);
+  FrequencyAxis->setObjectName(QStringLiteral("FrequencyAxis"));
+  FrequencyAxis->hide();
+  TimeAxis = new AxisWidget(AxisWidget::Side::kBottom, Panel2);
+  TimeAxis->setObjectName(QStringLiteral("TimeAxis"));
+  TimeAxis->hide();
+
+  panelLayout->addWidget(FrequencyAxis, 0, 0);
+  panelLayout->addWidget(PaintBox2, 0, 1);
+  panelLayout->addWidget(TimeAxis, 1, 1);
+  panelLayout->addWidget(ScrollBar1, 2, 0, 1, 2);
+  panelLayout->addWidget(StatusBar1, 3, 0, 1, 2);
+  panelLayout->setRowStretch(0, 1);
+  panelLayout->setColumnStretch(1, 1);
   clientLayout->addWidget(Panel3);
   clientLayout->addWidget(Panel2, 1);
   setCentralWidget(client);
@@ -193,6 +216,7 @@ void TForm1::buildControls() {
   // Qt places the frame's corner and sizes the client area; the menu bar sits inside the latter.
   resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
   move(kLeft, kTop);
+  keepOnScreen(*this);
 }
 
 template <class Body>
@@ -229,8 +253,8 @@ void TForm1::makeFFT() {
   BuildRequest request;
   request.fftSizeText = ComboBox1->selectedItemText().toStdString();
   request.shiftIndex = ComboBox2->itemIndex();
-  request.viewWidth = PaintBox2->width();
-  request.viewHeight = PaintBox2->height();
+  request.viewWidth = PaintBox2->viewWidth();
+  request.viewHeight = PaintBox2->viewHeight();
   std::optional<BusyCursor> busy;
   if (rebuildPending(store_, request)) busy.emplace();
   spectrum::makeFFT(store_, request);
@@ -240,17 +264,20 @@ void TForm1::showFFT() {
   makeFFT();
   // Lowering Max below the position moves it, and valueChanged draws once more from in here.
   ScrollBar1->setMinimum(0);
-  ScrollBar1->setMaximum(scrollMaximum(store_.columnCount, PaintBox2->width()));
+  ScrollBar1->setMaximum(scrollMaximum(store_.columnCount, PaintBox2->viewWidth()));
 
   tiles_.setAnalysis(signalSpanOf(store_), store_.signalGeneration, analysisSettingsOf(store_));
   const std::int64_t position = ScrollBar1->value();
-  const std::int64_t width = PaintBox2->width();
+  const std::int64_t width = PaintBox2->viewWidth();
   // While idle the workers go on a screen further in the direction the view last moved.
   const std::int64_t ahead = position >= lastPosition_ ? width : -width;
   lastPosition_ = position;
   tiles_.request(position, position + width, ahead);
+  applyBand();
   composer_.compose(tiles_, position, store_.viewImage);
   PaintBox2->setPending(composer_.pending());
+  PaintBox2->setShown(composer_.shown());
+  updateAxes();
   showAnalysisProgress();
 
   // Inside a paint the paint box draws the image when this returns.
@@ -350,7 +377,12 @@ void TForm1::PaintBox2MouseMove(int x, int y) {
     input.fftSize = store_.fftSize;
     input.scrollPosition = ScrollBar1->value();
     input.shiftIndex = ComboBox2->itemIndex();
-    input.viewHeight = PaintBox2->height();
+    input.viewHeight = PaintBox2->viewHeight();
+    if (!ViewMenu1->choices().band.whole()) {
+      const FrequencyBand shown = shownBand();
+      input.bandLowHz = shown.lowHz;
+      input.bandHighHz = shown.highHz;
+    }
     const ReadoutTexts texts = cursorReadout(input, localeDecimalSeparator());
     StatusBar1->setPanel(0, kReadoutPanelWidth, QString::fromStdString(texts.time));
     StatusBar1->setPanel(1, kReadoutPanelWidth, QString::fromStdString(texts.frequency));
@@ -374,7 +406,7 @@ void TForm1::playOrStop(std::int32_t startColumn) {
   }
   if (store_.fftSize <= 0 || store_.shiftDivisor <= 0) return;  // nothing analysed, nothing shown
   const std::int32_t hop = store_.fftSize / store_.shiftDivisor;
-  const PlaySpan span = visiblePlaySpan(startColumn, ScrollBar1->value(), PaintBox2->width(), hop,
+  const PlaySpan span = visiblePlaySpan(startColumn, ScrollBar1->value(), PaintBox2->viewWidth(), hop,
                                         store_.columnCount, store_.sampleCount);
   if (span.empty()) return;
   std::vector<std::int16_t> samples(store_.samples.begin() + span.firstSample, store_.samples.begin() + span.endSample);
@@ -395,7 +427,7 @@ void TForm1::followPlayback(std::int64_t playedMicroseconds) {
   if (store_.fftSize <= 0 || store_.shiftDivisor <= 0) return;
   const std::int32_t hop = store_.fftSize / store_.shiftDivisor;
   const std::int32_t column = columnOfSample(sampleAtTime(playing_, playedMicroseconds, store_.sampleRate), hop);
-  const std::int32_t width = PaintBox2->width();
+  const std::int32_t width = PaintBox2->viewWidth();
   if (const std::optional<std::int32_t> position =
           followedScrollPosition(column, ScrollBar1->value(), width, ScrollBar1->maximum())) {
     ScrollBar1->setValue(*position);

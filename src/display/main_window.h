@@ -10,6 +10,7 @@
 #include "common/dialogs.h"
 #include "display/playback_position.h"
 #include "display/view_composer.h"
+#include "display/view_settings.h"
 #include "signal/load_context.h"
 #include "signal/signal_store.h"
 
@@ -23,9 +24,11 @@ class QScrollBar;
 namespace spectrum {
 
 class AudioPlayer;
+class AxisWidget;
 class ItemComboBox;
 class PaintBox;
 class StatusBar;
+class ViewMenu;
 
 // The viewer's one window. It reads its controls, calls the core, and shows what comes back;
 // the signal lives in the store it is given. The spectrogram's columns are computed on demand by
@@ -44,6 +47,7 @@ class TForm1 : public QMainWindow {
   QAction* N2;  // Файл → Открыть аудио файл
   QAction* N3;  // Файл → Открыть файл данных
   QAction* N4;  // Файл → Открыть другой аудио файл…
+  ViewMenu* ViewMenu1;  // Вид
 
   // Tool panel along the top
   QFrame* Panel3;
@@ -57,6 +61,8 @@ class TForm1 : public QMainWindow {
   PaintBox* PaintBox2;     // the visible window of the spectrogram
   QScrollBar* ScrollBar1;  // first spectrogram column shown
   StatusBar* StatusBar1;   // time and frequency under the pointer; progress of the analysis
+  AxisWidget* TimeAxis;       // under the picture, with «Шкалы»
+  AxisWidget* FrequencyAxis;  // on its left
 
   // Brings the analysis up to date with the controls (rebuilding only when something changed).
   void makeFFT();
@@ -70,6 +76,11 @@ class TForm1 : public QMainWindow {
   // Whether every column of the view is computed (what the last paint asked for is ready).
   bool viewComplete() const;
   const TiledSpectrogram& analysis() const { return tiles_; }
+
+  // What is remembered between runs: the «Вид» choices and the window's place (kept on the
+  // screen). The last folder is the dialogs' to keep.
+  void restoreSettings(const StoredSettings& settings);
+  StoredSettings settingsToStore() const;
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -86,6 +97,9 @@ class TForm1 : public QMainWindow {
   void PaintBox2Paint();
   void PaintBox2MouseMove(int x, int y);
   void tileArrived();
+  void viewChoicesChanged();
+  void askFrequencyBand();
+  void PaintBox2ShiftWheel(double steps, int y);
 
  private:
   void buildControls();
@@ -93,6 +107,11 @@ class TForm1 : public QMainWindow {
   void rebuildOnChange();
   void showAnalysisProgress();
   LoadContext loadContext();
+  // The hooks of the «Вид» choices into a redraw: the band's rows before a composition, the
+  // scales after it.
+  void applyBand();
+  void updateAxes();
+  FrequencyBand shownBand() const;
 
   // Every handler body runs inside one of these, so no exception reaches Qt's event loop.
   // A user action's failure is always shown. A redraw's failure (paint, scroll) is shown once,

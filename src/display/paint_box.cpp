@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QWheelEvent>
 #include <cmath>
 
 namespace spectrum {
@@ -23,19 +24,46 @@ void PaintBox::showNow() {
 void PaintBox::setPlayLine(std::optional<int> x) {
   if (x == playLine_) return;
   // Only the two columns change; the rest of the picture stays on the screen.
-  if (playLine_) update(*playLine_, 0, 1, height());
+  const qreal scale = columnScale();
+  const auto column = [&](int at) { return QRect(static_cast<int>(std::floor(at / scale)), 0, scale > 1 ? 2 : 1, height()); };
+  if (playLine_) update(column(*playLine_));
   playLine_ = x;
-  if (playLine_) update(*playLine_, 0, 1, height());
+  if (playLine_) update(column(*playLine_));
 }
+
+void PaintBox::setDevicePixelColumns(bool on) {
+  if (on == devicePixelColumns_) return;
+  devicePixelColumns_ = on;
+  update();
+}
+
+qreal PaintBox::columnScale() const {
+  const qreal ratio = devicePixelRatioF();
+  return devicePixelColumns_ && ratio > 1 ? ratio : 1;
+}
+
+int PaintBox::viewWidth() const { return static_cast<int>(std::floor(width() * columnScale())); }
+
+int PaintBox::viewHeight() const { return static_cast<int>(std::floor(height() * columnScale())); }
 
 void PaintBox::paintEvent(QPaintEvent*) {
   if (!copyOnly_) emit painting();
   if (image_ == nullptr || image_->empty()) return;
-  // Rows are contiguous, one byte per pixel: the grey image is a Grayscale8 raster as it stands.
-  const QImage view(image_->row(0), image_->width(), image_->height(), image_->width(),
-                    QImage::Format_Grayscale8);
+  // Rows are contiguous, one byte per pixel: the grey image is a Grayscale8 raster as it stands,
+  // and an Indexed8 one whose colour table is the palette.
+  QImage view(image_->row(0), image_->width(), image_->height(), image_->width(),
+              colours_.isEmpty() ? QImage::Format_Grayscale8 : QImage::Format_Indexed8);
+  if (!colours_.isEmpty()) view.setColorTable(colours_);
+  const qreal scale = columnScale();
+  view.setDevicePixelRatio(scale);
   QPainter painter(this);
   painter.drawImage(0, 0, view);
+  // From here on in view columns, whatever the device pixel ratio.
+  painter.scale(1 / scale, 1 / scale);
+  if (!colours_.isEmpty() && shown_) {
+    painter.fillRect(0, 0, shown_->first, image_->height(), Qt::white);
+    painter.fillRect(shown_->end, 0, image_->width() - shown_->end, image_->height(), Qt::white);
+  }
   for (const ViewColumns& columns : pending_) {
     const QRect area(columns.first, 0, columns.end - columns.first, image_->height());
     painter.fillRect(area, QColor(64, 96, 144));
@@ -43,13 +71,37 @@ void PaintBox::paintEvent(QPaintEvent*) {
   }
   if (playLine_) {
     painter.setPen(QColor(255, 0, 0));
-    painter.drawLine(*playLine_, 0, *playLine_, height() - 1);
+    painter.drawLine(*playLine_, 0, *playLine_, image_->height() - 1);
   }
+}
+
+void PaintBox::setColourMap(Palette palette) {
+  QList<QRgb> colours;
+  if (palette != Palette::kGrey) {
+    for (const std::uint32_t colour : colourTable(palette)) colours.append(qRgb(colour >> 16 & 0xff, colour >> 8 & 0xff, colour & 0xff));
+  }
+  if (colours == colours_) return;
+  colours_ = std::move(colours);
+  update();
+}
+
+void PaintBox::wheelEvent(QWheelEvent* event) {
+  if (event->modifiers() != Qt::ShiftModifier) {
+    QWidget::wheelEvent(event);
+    return;
+  }
+  // Some systems turn a vertical wheel with Shift into a horizontal one.
+  const QPoint angle = event->angleDelta();
+  const int delta = angle.y() != 0 ? angle.y() : angle.x();
+  if (delta == 0) return;
+  event->accept();
+  emit shiftWheelTurned(delta / 120.0, static_cast<int>(std::floor(event->position().y())));
 }
 
 void PaintBox::mouseMoveEvent(QMouseEvent* event) {
   const QPointF position = event->position();
-  emit mouseMoved(static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y())));
+  const qreal scale = columnScale();
+  emit mouseMoved(static_cast<int>(std::floor(position.x() * scale)), static_cast<int>(std::floor(position.y() * scale)));
 }
 
 }  // namespace spectrum

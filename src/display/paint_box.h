@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QColor>
+#include <QList>
 #include <QWidget>
 #include <optional>
 
 #include <vector>
 
 #include "common/grey_image.h"
+#include "display/palettes.h"
 #include "display/view_composer.h"
 
 namespace spectrum {
@@ -24,6 +27,19 @@ class PaintBox : public QWidget {
   // View columns whose spectrogram columns are still being computed: drawn as a placeholder
   // (hatched blue: neither black, which means silence, nor white, which means past the end).
   void setPending(std::vector<ViewColumns> pending) { pending_ = std::move(pending); }
+  // View columns that show the spectrogram; the rest are past its ends, drawn white whatever the
+  // palette, as they always have been.
+  void setShown(ViewColumns shown) { shown_ = shown; }
+
+  // The colours of the levels; grey draws the levels as they are, as the picture always has.
+  void setColourMap(Palette palette);
+
+  // One view column per device pixel (on a screen of device pixel ratio above 1) or, as ever, per
+  // point. The view's size, the mouse positions reported and the play line are in view columns.
+  void setDevicePixelColumns(bool on);
+  qreal columnScale() const;
+  int viewWidth() const;
+  int viewHeight() const;
 
   // Puts the ready image on the screen now, without asking for a new composition.
   void showNow();
@@ -37,16 +53,22 @@ class PaintBox : public QWidget {
   // the owner can bring the image up to date.
   void painting();
   void mouseMoved(int x, int y);
+  // The wheel turned with Shift held, by steps notches (positive away from the user) over row y.
+  void shiftWheelTurned(double steps, int y);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   const GreyImage* image_ = nullptr;
   std::vector<ViewColumns> pending_;
   bool copyOnly_ = false;
   std::optional<int> playLine_;
+  QList<QRgb> colours_;  // empty: grey
+  std::optional<ViewColumns> shown_;
+  bool devicePixelColumns_ = false;
 };
 
 }  // namespace spectrum

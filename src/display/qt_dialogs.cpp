@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QEventLoop>
@@ -115,10 +116,18 @@ std::optional<std::string> QtDialogs::chooseFile() {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   // The loader, not the dialog, reports a file that does not exist.
   dialog.setFileMode(QFileDialog::AnyFile);
-  if (!lastFile_.isEmpty()) dialog.selectFile(lastFile_);
+  if (!lastFile_.isEmpty()) {
+    dialog.selectFile(lastFile_);
+  } else if (!startFolder_.isEmpty() && QFileInfo(startFolder_).isDir()) {
+    dialog.setDirectory(startFolder_);
+  }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   lastFile_ = dialog.selectedFiles().constFirst();
   return QFile::encodeName(lastFile_).toStdString();
+}
+
+QString QtDialogs::lastFolder() const {
+  return lastFile_.isEmpty() ? startFolder_ : QFileInfo(lastFile_).absolutePath();
 }
 
 std::optional<int> QtDialogs::chooseItem(const std::string& caption, const std::string& prompt,

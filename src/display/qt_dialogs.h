@@ -15,6 +15,10 @@ class QtDialogs : public Dialogs {
   std::string inputBox(const std::string& caption, const std::string& prompt,
                        const std::string& defaultText) override;
   std::optional<std::string> chooseFile() override;
+  // Where the first open dialog starts (the folder of the file opened in an earlier run), and
+  // the folder of the file chosen last, to remember.
+  void setStartFolder(const QString& folder) { startFolder_ = folder; }
+  QString lastFolder() const;
   // The task runs on a thread of its own while a progress dialog with a Cancel button (shown only
   // when the task lasts) keeps the windows painting in a local event loop.
   bool runTask(const std::string& caption, const std::function<void(TaskProgress&)>& task) override;
@@ -23,6 +27,7 @@ class QtDialogs : public Dialogs {
 
  private:
   QString lastFile_;  // the next open dialog starts from the file chosen last
+  QString startFolder_;
 };
 
 }  // namespace spectrum

@@ -4,18 +4,27 @@ set(CMAKE_AUTOMOC ON)
 add_library(spectrum_window STATIC
   audio_player.cpp
   audio_player.h
+  axis_widget.cpp
+  axis_widget.h
   dropped_file.cpp
   dropped_file.h
   item_combo_box.cpp
   item_combo_box.h
   main_window.cpp
   main_window.h
+  main_window_view.cpp
   paint_box.cpp
   paint_box.h
   qt_dialogs.cpp
   qt_dialogs.h
   status_bar.cpp
   status_bar.h
+  view_menu.cpp
+  view_menu.h
+  view_settings.cpp
+  view_settings.h
+  window_placement.cpp
+  window_placement.h
 )
 target_link_libraries(spectrum_window PRIVATE spectrum_core Qt6::Widgets Qt6::Multimedia spectrum_warnings)
 

@@ -92,17 +92,21 @@ void ViewComposer::compose(const ColumnSource& source, std::int64_t position, Gr
   const std::int32_t viewHeight = view.height();
   pending_.clear();
   blocks_.clear();
+  shown_ = {};
   if (viewWidth == 0 || viewHeight == 0) return;
 
   // View columns [shownFrom, shownTo) have a source column; the rest lie beyond the spectrogram.
   const std::int64_t sourceWidth = source.width();
-  const std::int32_t sourceHeight = source.height();
+  const std::int32_t allRows = source.height();
+  const std::int32_t firstRow = std::clamp(band_.first, 0, std::max(allRows - 1, 0));
+  const std::int32_t sourceHeight = band_.count > 0 ? std::min(band_.count, allRows - firstRow) : allRows - firstRow;
   std::int32_t shownFrom = 0;
   std::int32_t shownTo = 0;
   if (sourceWidth > 0 && sourceHeight > 0) {
     shownFrom = static_cast<std::int32_t>(std::clamp<std::int64_t>(-position, 0, viewWidth));
     shownTo = static_cast<std::int32_t>(std::clamp<std::int64_t>(sourceWidth - position, shownFrom, viewWidth));
   }
+  shown_ = {shownFrom, shownTo};
   if (shownTo == shownFrom) {
     for (std::int32_t y = 0; y < viewHeight; ++y) std::memset(view.row(y), kBeyondSpectrogram, viewWidth);
     return;
@@ -136,7 +140,7 @@ void ViewComposer::compose(const ColumnSource& source, std::int64_t position, Gr
     for (const ColumnBlock& block : blocks_) {
       std::uint8_t* const target = out + (block.firstColumn - position);
       const std::int32_t count = block.columnCount;
-      const auto source = [&](std::int32_t j) { return block.pixels + (run.firstRow + j) * block.stride; };
+      const auto source = [&](std::int32_t j) { return block.pixels + (firstRow + run.firstRow + j) * block.stride; };
       if (run.rowCount == 1) {
         std::memcpy(target, source(0), static_cast<std::size_t>(count));
       } else if (run.rowCount == 2) {

@@ -41,12 +41,25 @@ void composeView(const ColumnSource& source, std::int64_t position, GreyImage& v
 // level exactly, and a constant image stays constant.
 class ViewComposer {
  public:
+  // Spectrogram rows [first, first + count) only, scaled onto the view's height as the whole would
+  // be; count 0 (the default) means every row. A band reaching past the rows is cut to them.
+  struct RowBand {
+    std::int32_t first = 0;
+    std::int32_t count = 0;
+    bool operator==(const RowBand&) const = default;
+  };
+  void setRowBand(RowBand band) { band_ = band; }
+  RowBand rowBand() const { return band_; }
+
   // Columns the source has not ready yet are left at kNotReady and listed in pending().
   void compose(const ColumnSource& source, std::int64_t position, GreyImage& view);
   void compose(const GreyImage& spectrogram, std::int32_t position, GreyImage& view);
 
   // The view columns of the last composition whose columns were not ready, in order.
   const std::vector<ViewColumns>& pending() const { return pending_; }
+  // The view columns of the last composition that have a spectrogram column; the rest lie
+  // beyond its ends.
+  ViewColumns shown() const { return shown_; }
 
  private:
   // Weights are fixed point: those of one view row sum to exactly kUnit.
@@ -70,6 +83,8 @@ class ViewComposer {
   std::vector<std::uint32_t> sums_;  // one view row's fixed-point sums
   std::vector<ColumnBlock> blocks_;
   std::vector<ViewColumns> pending_;
+  RowBand band_;
+  ViewColumns shown_;
 };
 
 }  // namespace spectrum

@@ -5,6 +5,7 @@
 #include <exception>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <png.h>
 
@@ -62,22 +63,37 @@ extern "C" void flushFile(png_structp png) { std::fflush(static_cast<std::FILE*>
 
 // Everything between setjmp and the last libpng call lives here, with no object that has a
 // destructor, so the long jump skips nothing that needed to run. Returns false after a failure.
-// A row source that throws does so between rows, outside libpng.
+// colours and rgbRow (3 bytes a column) are given for an RGB image through a colour table. A row
+// source that throws does so between rows, outside libpng.
 bool writePngRows(png_structp png, png_infop info, const ImageRows& image, const RowProgress& progress,
+                  const ColourTable* colours, const GreyImage* overlay, png_bytep rgbRow,
                   std::exception_ptr& rowFailure) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-               PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               colours != nullptr ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (std::int32_t y = 0; y < image.height; ++y) {
-    const std::uint8_t* row = nullptr;
+    const std::uint8_t* levels = nullptr;
     try {
-      row = image.row(y);
+      levels = image.row(y);
     } catch (...) {
       rowFailure = std::current_exception();
       return false;
     }
-    png_write_row(png, const_cast<png_bytep>(row));
+    if (colours != nullptr) {
+      const std::uint8_t* marks = overlay != nullptr ? overlay->row(y) : nullptr;
+      for (std::int32_t x = 0; x < image.width; ++x) {
+        std::uint32_t colour = (*colours)[levels[x]];
+        if (marks != nullptr && marks[x] != 0) colour = marks[x] == 1 ? 0xffffffu : 0u;
+        rgbRow[3 * x] = static_cast<png_byte>(colour >> 16);
+        rgbRow[3 * x + 1] = static_cast<png_byte>(colour >> 8);
+        rgbRow[3 * x + 2] = static_cast<png_byte>(colour);
+      }
+      png_write_row(png, rgbRow);
+    } else {
+      png_write_row(png, const_cast<png_bytep>(levels));
+    }
     if (progress) progress(y + 1);
   }
   png_write_end(png, nullptr);
@@ -86,7 +102,12 @@ bool writePngRows(png_structp png, png_infop info, const ImageRows& image, const
 
 }  // namespace
 
-void writePng(const ImageRows& image, OutputFile& output, const RowProgress& progress) {
+namespace {
+
+void writeAnyPng(const ImageRows& image, const ColourTable* colours, const GreyImage* overlay, OutputFile& output,
+                 const RowProgress& progress) {
+  // Had before libpng's long jumps can pass over it.
+  std::vector<png_byte> rgbRow(colours != nullptr ? static_cast<std::size_t>(image.width) * 3 : 0);
   PngFailure failure;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, onPngError, onPngWarning);
   if (png == nullptr) throw AppError("Out of memory");
@@ -100,13 +121,32 @@ void writePng(const ImageRows& image, OutputFile& output, const RowProgress& pro
   // has many more, and the format allows 2^31 - 1.
   png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
   std::exception_ptr rowFailure;
-  const bool written = writePngRows(png, info, image, progress, rowFailure);
+  const bool written = writePngRows(png, info, image, progress, colours, overlay, rgbRow.data(), rowFailure);
   png_destroy_write_struct(&png, &info);
   if (rowFailure) std::rethrow_exception(rowFailure);
   if (!written) {
     if (failure.errnum != 0) output.failWrite(failure.errnum);
     throw AppError(std::string("PNG error: ") + failure.message);
   }
+}
+
+}  // namespace
+
+void writePng(const ImageRows& image, OutputFile& output, const RowProgress& progress) {
+  writeAnyPng(image, nullptr, nullptr, output, progress);
+}
+
+void writePgm(const GreyImage& image, OutputFile& output, const RowProgress& progress) {
+  writePgm(rowsOf(image), output, progress);
+}
+
+void writePng(const GreyImage& image, OutputFile& output, const RowProgress& progress) {
+  writeAnyPng(rowsOf(image), nullptr, nullptr, output, progress);
+}
+
+void writeColourPng(const GreyImage& image, const ColourTable& colours, OutputFile& output, const RowProgress& progress,
+                    const GreyImage* overlay) {
+  writeAnyPng(rowsOf(image), &colours, overlay, output, progress);
 }
 
 }  // namespace spectrum

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/grey_image.h"
+#include "display/palettes.h"
 #include "render/output_file.h"
 
 namespace spectrum {
@@ -34,5 +35,12 @@ void writePgm(const ImageRows& image, OutputFile& output, const RowProgress& pro
 
 // 8-bit greyscale PNG, not interlaced. The image must not be empty.
 void writePng(const ImageRows& image, OutputFile& output, const RowProgress& progress);
+void writePgm(const GreyImage& image, OutputFile& output, const RowProgress& progress);
+void writePng(const GreyImage& image, OutputFile& output, const RowProgress& progress);
+
+// 8-bit RGB PNG of the levels through the colour table, one row converted at a time. With an
+// overlay of the image's size, its pixels of value 1 are white and 2 black whatever the level.
+void writeColourPng(const GreyImage& image, const ColourTable& colours, OutputFile& output, const RowProgress& progress,
+                    const GreyImage* overlay = nullptr);
 
 }  // namespace spectrum

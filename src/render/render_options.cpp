@@ -7,6 +7,7 @@
 #include "analysis/analysis_choices.h"
 #include "common/app_error.h"
 #include "common/str_to_int.h"
+#include "render/look_options.h"
 #include "render/name_suffix.h"
 #include "signal/sound_file_extensions.h"
 
@@ -70,7 +71,8 @@ ParseResult usageError(std::string message) {
 }
 
 bool takesValue(std::string_view name) {
-  return name == "--fft" || name == "--shift" || name == "--rate" || name == "--view" || name == "--channel";
+  return name == "--fft" || name == "--shift" || name == "--rate" || name == "--view" || name == "--channel" ||
+         isLookOption(name);
 }
 
 }  // namespace
@@ -113,6 +115,10 @@ ParseResult parseRenderOptions(const std::vector<std::string>& arguments) {
       options.report = true;
       continue;
     }
+    if (argument == "--axes") {
+      options.look.axes = true;
+      continue;
+    }
 
     const std::size_t equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
@@ -143,6 +149,8 @@ ParseResult parseRenderOptions(const std::vector<std::string>& arguments) {
       if (value == "mean") options.channel.reset();
       else if (n && *n >= 1) options.channel = n;
       else note("--channel must be a channel number from 1, or 'mean', not '" + value + "'");
+    } else if (isLookOption(name)) {
+      if (std::optional<std::string> wrong = parseLookOption(name, value, options.look)) note(*wrong);
     } else if (name == "--view") {
       const auto view = parseView(value);
       if (view) options.view = view;
@@ -153,6 +161,9 @@ ParseResult parseRenderOptions(const std::vector<std::string>& arguments) {
   }
 
   if (options.raw && options.any) note("--raw and --any exclude each other");
+  if (operands.size() >= 2) {
+    if (std::optional<std::string> wrong = lookConflict(options.look, formatForOutputName(operands[1]))) note(*wrong);
+  }
   if (operands.size() < 2) note(operands.empty() ? "missing INPUT and OUTPUT" : "missing OUTPUT");
   if (operands.size() > 2) note("unexpected operand '" + operands[2] + "'");
   if (mistake) return usageError(*mistake);
@@ -208,6 +219,14 @@ std::string usageText() {
       "                    after $ or 0x\n"
       "  --view WxH[+POS]  write what the viewer shows in a W x H paint box scrolled to column\n"
       "                    POS (default 0) instead of the whole spectrogram\n"
+      "  --gain G          linear brightness times G: 1, 2, 4, 8 or 16 (default 1)\n"
+      "  --scale linear|db brightness linear in magnitude (default) or in decibels, 0 dB being a\n"
+      "                    full-scale sine\n"
+      "  --floor DB        the decibel scale's floor, black: -60, -80, -100 (default) or -120\n"
+      "  --palette NAME    grey (default), inverse-grey, viridis or magma; a colour map writes an\n"
+      "                    RGB PNG and cannot go to PGM\n"
+      "  --band F1:F2      only the frequencies from F1 to F2 Hz (the rows of that band)\n"
+      "  --axes            a frequency scale on the left and a time scale under the picture\n"
       "  --report          print the WAV header report (or the recording's report) to\n"
       "                    standard error\n"
       "  -h, --help        print this help and exit\n"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "display/view_choices.h"
 #include "signal/raw_data_loader.h"
 
 namespace spectrum {
@@ -34,6 +35,7 @@ struct RenderOptions {
   std::optional<std::int32_t> channel; // --channel N: channel N (from 1) of several; nothing is their mean
   bool report = false;
   std::optional<ViewRequest> view;
+  ViewChoices look;                    // --gain, --scale, --floor, --palette, --band, --axes
   bool operator==(const RenderOptions&) const = default;
 };
 

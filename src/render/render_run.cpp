@@ -16,6 +16,7 @@
 #include "display/view_composer.h"
 #include "render/console_dialogs.h"
 #include "render/image_writers.h"
+#include "render/look_image.h"
 #include "render/output_file.h"
 #include "render/progress_line.h"
 #include "render/spilled_spectrogram.h"
@@ -31,13 +32,17 @@ namespace {
 
 // What a W x H paint box scrolled to the requested column shows: only the columns on screen are
 // computed. The position is clamped into the scroll range, as the window's scroll bar does.
-void composeRequestedView(const RenderOptions& options, SignalStore& store, const AnalysisSettings& settings) {
+// Returns the position shown.
+std::int32_t composeRequestedView(const RenderOptions& options, SignalStore& store, const AnalysisSettings& settings) {
   const std::int32_t position =
       std::min(options.view->position, scrollMaximum(store.columnCount, options.view->width));
   TiledSpectrogram tiles(defaultTileCacheBytes(), defaultBuildThreads());
+  ViewComposer composer;
   tiles.setAnalysis(signalSpanOf(store), store.signalGeneration, settings);
+  applyLook(options.look, store, tiles, composer);
   tiles.computeNow(position, std::int64_t{position} + options.view->width);
-  composeView(tiles, position, store.viewImage);
+  composer.compose(tiles, position, store.viewImage);
+  return position;
 }
 
 // The cache the spilling analysis keeps beside its band of rows: a few tiles are enough, since
@@ -94,26 +99,38 @@ int runRender(const RenderOptions& options) {
     GreyImage whole;
     std::optional<TiledSpectrogram> tiles;
     std::optional<SpilledSpectrogram> spilled;
-    ImageRows image;
+    AxesPlacement placement;
+    placement.secondsPerColumn = static_cast<double>(settings.hop()) / std::max(store.sampleRate, 1);
+    placement.clock = static_cast<double>(store.sampleCount) / std::max(store.sampleRate, 1) >= 3600;
+    placement.shown = shownFrequencies(bandRows(options.look.band, store.sampleRate, settings.fftSize),
+                                       store.sampleRate, settings.fftSize);
+    // The writer recolours and frames an image in memory; only the plain grey picture can come
+    // from the temporary file.
+    const bool plainGrey = options.look.palette == Palette::kGrey && !options.look.axes;
     if (options.view) {
-      composeRequestedView(options, store, settings);
-      image = rowsOf(store.viewImage);
-    } else if (wholeImageFits(store, settings)) {
+      placement.firstSecond = composeRequestedView(options, store, settings) * placement.secondsPerColumn;
+    } else if (changesThePicture(options.look)) {
+      whole = wholeImageInLook(store, settings, options.look, defaultTileCacheBytes());
+    } else if (wholeImageFits(store, settings) || !plainGrey) {
       whole = wholeSpectrogram(signalSpanOf(store), settings, analysed);
-      image = rowsOf(whole);
     } else {
       // Larger than memory may hold: computed tile by tile and written out through a temporary file.
       tiles.emplace(kSpillCacheBytes, defaultBuildThreads());
       tiles->setAnalysis(signalSpanOf(store), store.signalGeneration, settings);
       spilled.emplace(*tiles, defaultTileCacheBytes(), analysed);
-      image = spilled->rows();
     }
-
-    const auto rowsWritten = [&](std::int32_t rows) { progress.count("writing", rows, image.height); };
-    if (formatForOutputName(options.output) == ImageFormat::kPgm) {
-      writePgm(image, output, rowsWritten);
+    const auto rowsWritten = [&](std::int32_t rows) {
+      progress.count("writing", rows, spilled ? spilled->rows().height : (options.view ? store.viewImage : whole).height());
+    };
+    if (spilled) {
+      if (formatForOutputName(options.output) == ImageFormat::kPgm) {
+        writePgm(spilled->rows(), output, rowsWritten);
+      } else {
+        writePng(spilled->rows(), output, rowsWritten);
+      }
     } else {
-      writePng(image, output, rowsWritten);
+      GreyImage& image = options.view ? store.viewImage : whole;
+      writeInLook(image, options.look, placement, formatForOutputName(options.output), output, rowsWritten);
     }
     output.commit();
     return kExitSuccess;

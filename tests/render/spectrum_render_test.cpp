@@ -19,6 +19,10 @@
 
 #include "analysis/reference_spectrogram.h"
 #include "analysis/spectrogram_builder.h"
+#include "analysis/spectrogram_lanes.h"
+#include "analysis/tiled_spectrogram.h"
+#include "display/frequency_band.h"
+#include "display/palettes.h"
 #include "display/view_composer.h"
 #include "signal/signal_store.h"
 #include "support/wave_bytes.h"
@@ -480,6 +484,154 @@ TEST_F(SpectrumRender, UsageErrorExits64AndPointsToHelp) {
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: spectrum-render [options] INPUT OUTPUT\n")) << help.out;
+}
+
+// The looks of the menu «Вид» on the command line, against the window's own composition: tiles
+// with the same level mapping and a composer with the same band; colour maps as RGB PNG.
+struct LookCase {
+  const char* name;
+  std::vector<std::string> options;
+  LevelMapping levels;
+  FrequencyBand band;
+  Palette palette;
+};
+
+void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
+
+class RenderedLook : public SpectrumRender, public ::testing::WithParamInterface<LookCase> {};
+
+// The RGB pixels of a PNG, three bytes each; empty when it is not one.
+std::vector<std::uint8_t> readRgbPng(const fs::path& path, std::int32_t& width, std::int32_t& height) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return {};
+  png.format = PNG_FORMAT_RGB;
+  width = static_cast<std::int32_t>(png.width);
+  height = static_cast<std::int32_t>(png.height);
+  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) return {};
+  return pixels;
+}
+
+TEST_P(RenderedLook, IsTheWindowsView) {
+  const LookCase& c = GetParam();
+  write("in.wav", waveFile(testSignal()));
+  std::vector<std::string> arguments{"--fft", "256", "--shift", "2", "--view", "40x50+5"};
+  arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+  arguments.insert(arguments.end(), {"in.wav", "view.png"});
+  const Outcome result = run(arguments);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+
+  SignalStore store = builtStore(256, 2, 40, 50);
+  TiledSpectrogram tiles(1 << 24, 2);
+  tiles.setAnalysis(signalSpanOf(store), 1, analysisSettingsOf(store));
+  tiles.setLevelMapping(c.levels);
+  tiles.computeNow(0, tiles.width());
+  ViewComposer composer;
+  composer.setRowBand(bandRows(c.band, 8000, 256));
+  GreyImage expected(40, 50);
+  composer.compose(tiles, 5, expected);
+
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  const std::vector<std::uint8_t> rgb = readRgbPng(file("view.png"), width, height);
+  ASSERT_EQ(width, 40);
+  ASSERT_EQ(height, 50);
+  for (std::int32_t y = 0; y < 50; ++y) {
+    for (std::int32_t x = 0; x < 40; ++x) {
+      const std::uint32_t colour = colourTable(c.palette)[expected.pixel(x, y)];
+      const std::uint8_t* pixel = rgb.data() + 3 * (y * 40 + x);
+      ASSERT_EQ((std::uint32_t{pixel[0]} << 16) | (std::uint32_t{pixel[1]} << 8) | pixel[2], colour) << x << ", " << y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpectrumRender, RenderedLook,
+    ::testing::Values(LookCase{"Grey", {}, {}, {}, Palette::kGrey},
+                      LookCase{"GainFour", {"--gain", "4"}, {LevelScale::kLinear, 4, -100}, {}, Palette::kGrey},
+                      LookCase{"DecibelsWithAFloor", {"--scale", "db", "--floor=-80"}, {LevelScale::kDecibel, 1, -80}, {},
+                               Palette::kGrey},
+                      LookCase{"BandInViridis", {"--band", "500:2000", "--palette", "viridis", "--scale", "db"},
+                               {LevelScale::kDecibel, 1, -100}, {500, 2000}, Palette::kViridis},
+                      LookCase{"Magma", {"--palette", "magma"}, {}, {}, Palette::kMagma},
+                      LookCase{"InverseGrey", {"--palette", "inverse-grey", "--gain", "2"}, {LevelScale::kLinear, 2, -100},
+                               {}, Palette::kInverseGrey}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The whole image in a look: all columns, only the band's rows.
+TEST_F(SpectrumRender, WholeImageInDecibelsOfABand) {
+  write("in.wav", waveFile(testSignal()));
+  const Outcome result = run({"--fft", "128", "--scale", "db", "--band", "1000:2000", "in.wav", "out.pgm"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  SignalStore store = builtStore(128, 0);
+  TiledSpectrogram tiles(1 << 24, 2);
+  tiles.setAnalysis(signalSpanOf(store), 1, analysisSettingsOf(store));
+  tiles.setLevelMapping({LevelScale::kDecibel, 1, -100});
+  tiles.computeNow(0, tiles.width());
+  const ViewComposer::RowBand rows = bandRows({1000, 2000}, 8000, 128);
+  ASSERT_EQ(rows.count, 16);  // bins 17 .. 32 of 62.5 Hz: bin 16 ends where the band starts
+  GreyImage expected(static_cast<std::int32_t>(tiles.width()), rows.count);
+  std::vector<ColumnBlock> blocks;
+  tiles.readColumns(0, tiles.width(), blocks);
+  for (const ColumnBlock& block : blocks) {
+    for (std::int32_t y = 0; y < rows.count; ++y) {
+      for (std::int32_t x = 0; x < block.columnCount; ++x) {
+        expected.setPixel(static_cast<std::int32_t>(block.firstColumn) + x, y,
+                          block.pixels[(rows.first + y) * block.stride + x]);
+      }
+    }
+  }
+  EXPECT_TRUE(sameImage(readPgm(file("out.pgm")), expected));
+}
+
+TEST_F(SpectrumRender, ColourMapIntoPgmIsAUsageError) {
+  write("in.wav", waveFile(testSignal()));
+  const Outcome result = run({"--palette", "viridis", "in.wav", "out.pgm"});
+  EXPECT_EQ(result.exitCode, 64);
+  EXPECT_EQ(result.err,
+            "spectrum-render: --palette viridis is a colour map: PGM is grey; write a PNG\n"
+            "Try 'spectrum-render --help' for more information.\n");
+  EXPECT_EQ(names(), std::set<std::string>{"in.wav"});
+}
+
+// --axes frames the same picture with its scales: the picture unchanged at its place, the margins
+// white with black marks and labels.
+TEST_F(SpectrumRender, AxesFrameThePictureUnchanged) {
+  write("in.wav", waveFile(testSignal()));
+  struct Case {
+    std::vector<std::string> options;
+    const char* output;
+  };
+  const Case cases[] = {{{"--view", "300x120+2"}, "v.pgm"}, {{"--scale", "db", "--band", "0:3000"}, "w.pgm"}};
+  for (const Case& c : cases) {
+    std::vector<std::string> plain = c.options;
+    plain.insert(plain.end(), {"in.wav", std::string("plain-") + c.output});
+    std::vector<std::string> framed = c.options;
+    framed.insert(framed.end(), {"--axes", "in.wav", c.output});
+    ASSERT_EQ(run(plain).exitCode, 0);
+    const Outcome result = run(framed);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const GreyImage picture = readPgm(file(std::string("plain-") + c.output));
+    const GreyImage image = readPgm(file(c.output));
+    const std::int32_t left = image.width() - picture.width();
+    const std::int32_t bottom = image.height() - picture.height();
+    EXPECT_GT(left, 20);
+    EXPECT_EQ(bottom, 15);  // tick, gap, a 7-pixel line, gap
+    std::int32_t black = 0;
+    for (std::int32_t y = 0; y < image.height(); ++y) {
+      for (std::int32_t x = 0; x < image.width(); ++x) {
+        const bool inPicture = x >= left && y < picture.height();
+        if (inPicture) {
+          ASSERT_EQ(image.pixel(x, y), picture.pixel(x - left, y)) << x << ", " << y;
+        } else {
+          ASSERT_TRUE(image.pixel(x, y) == 0 || image.pixel(x, y) == 255) << x << ", " << y;
+          black += image.pixel(x, y) == 0;
+        }
+      }
+    }
+    EXPECT_GT(black, 100);  // marks and labels on both scales
+  }
 }
 
 }  // namespace

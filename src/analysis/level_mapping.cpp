@@ -1,0 +1,116 @@
+#include "analysis/level_mapping.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace spectrum {
+
+namespace {
+
+constexpr std::uint32_t kInfinityBits = 0x7f800000u;
+
+float floatOf(std::uint32_t bits) {
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+std::uint32_t bitsOf(float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+}  // namespace
+
+bool LevelMapping::sameLevels(const LevelMapping& other) const {
+  if (scale != other.scale) return false;
+  return scale == LevelScale::kLinear ? gain == other.gain : floorDb == other.floorDb;
+}
+
+std::uint8_t mappedLevel(const LevelMapping& mapping, double magnitude) {
+  if (!(magnitude > 0.0)) return 0;
+  double level;
+  if (mapping.scale == LevelScale::kLinear) {
+    level = magnitude * 0.5 * mapping.gain;
+  } else {
+    const double floor = mapping.floorDb;
+    const double decibels = 20.0 * std::log10(magnitude / kFullScaleMagnitude);
+    level = 255.0 * (decibels - floor) / -floor;
+  }
+  return static_cast<std::uint8_t>(std::nearbyint(std::clamp(level, 0.0, 255.0)));
+}
+
+namespace {
+
+constexpr std::uint32_t kBucketShift = 11;
+
+}  // namespace
+
+LevelTable::LevelTable(const LevelMapping& mapping) : mapping_(mapping) {
+  // thresholds_[0] = 0 (every magnitude reaches level 0); thresholds_[256] is never reached.
+  thresholds_[256] = kInfinityBits + 1;
+  for (std::int32_t k = 1; k <= 255; ++k) {
+    std::uint32_t low = thresholds_[static_cast<std::size_t>(k - 1)];
+    std::uint32_t high = kInfinityBits;  // infinity reaches 255
+    while (low < high) {
+      const std::uint32_t middle = low + (high - low) / 2;
+      if (mappedLevel(mapping, floatOf(middle)) >= k) {
+        high = middle;
+      } else {
+        low = middle + 1;
+      }
+    }
+    thresholds_[static_cast<std::size_t>(k)] = low;
+  }
+  firstBucketBits_ = thresholds_[1] >> kBucketShift << kBucketShift;
+  const std::uint32_t buckets = ((thresholds_[255] - firstBucketBits_) >> kBucketShift) + 1;
+  bucketLevels_.resize(buckets);
+  std::uint32_t level = 0;
+  for (std::uint32_t b = 0; b < buckets; ++b) {
+    const std::uint32_t first = firstBucketBits_ + (b << kBucketShift);
+    while (level < 255 && thresholds_[level + 1] <= first) ++level;
+    bucketLevels_[b] = static_cast<std::uint8_t>(level);
+  }
+  for (std::uint32_t k = 1; k < 255; ++k) {
+    if ((thresholds_[k] - firstBucketBits_) >> kBucketShift == (thresholds_[k + 1] - firstBucketBits_) >> kBucketShift) {
+      oneStep_ = false;
+    }
+  }
+}
+
+std::uint8_t LevelTable::level(float magnitude) const {
+  const std::uint32_t bits = bitsOf(magnitude) & 0x7fffffffu;
+  if (bits > kInfinityBits) return 0;  // NaN
+  const std::int64_t bucket = (static_cast<std::int64_t>(bits) - firstBucketBits_) >> kBucketShift;
+  std::uint32_t level =
+      bucketLevels_[static_cast<std::size_t>(std::clamp<std::int64_t>(bucket, 0, static_cast<std::int64_t>(bucketLevels_.size()) - 1))];
+  // Below level 1's threshold the first bucket says 0 and no comparison passes; within a bucket
+  // one threshold at most is usual, so the loop rarely turns.
+  level += bits >= thresholds_[level + 1];
+  while (bits >= thresholds_[level + 1]) ++level;
+  return static_cast<std::uint8_t>(level);
+}
+
+void LevelTable::apply(const float* magnitudes, std::uint8_t* out, std::int64_t count) const {
+  if (!oneStep_) {
+    for (std::int64_t i = 0; i < count; ++i) out[i] = level(magnitudes[i]);
+    return;
+  }
+  // The same steps as level() without its branches: magnitudes are never NaN here, since they
+  // are square roots of sums of squares, and the sign bit is dropped as there.
+  const std::int64_t lastBucket = static_cast<std::int64_t>(bucketLevels_.size()) - 1;
+  const std::uint8_t* const buckets = bucketLevels_.data();
+  const std::uint32_t* const thresholds = thresholds_.data();
+  for (std::int64_t i = 0; i < count; ++i) {
+    const std::uint32_t bits = bitsOf(magnitudes[i]) & 0x7fffffffu;
+    std::int64_t bucket = (static_cast<std::int64_t>(bits) - firstBucketBits_) >> kBucketShift;
+    bucket = bucket < 0 ? 0 : bucket;
+    bucket = bucket > lastBucket ? lastBucket : bucket;
+    const std::uint32_t level = buckets[bucket];
+    out[i] = static_cast<std::uint8_t>(level + (bits >= thresholds[level + 1]));
+  }
+}
+
+}  // namespace spectrum

@@ -1,0 +1,134 @@
+#include "display/view_menu.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace spectrum {
+
+namespace {
+
+QString floorText(std::int32_t floorDb) { return QStringLiteral("−%1 дБ").arg(-floorDb); }
+
+QString paletteText(Palette palette) {
+  switch (palette) {
+    case Palette::kInverseGrey:
+      return QStringLiteral("Инверсная серая");
+    case Palette::kViridis:
+      return QStringLiteral("Viridis");
+    case Palette::kMagma:
+      return QStringLiteral("Magma");
+    case Palette::kGrey:
+      break;
+  }
+  return QStringLiteral("Серая");
+}
+
+std::vector<QAction*> exclusiveItems(QMenu* menu, const QStringList& texts) {
+  auto* group = new QActionGroup(menu);
+  group->setExclusive(true);
+  std::vector<QAction*> actions;
+  for (const QString& text : texts) {
+    QAction* action = menu->addAction(text);
+    action->setCheckable(true);
+    group->addAction(action);
+    actions.push_back(action);
+  }
+  return actions;
+}
+
+}  // namespace
+
+ViewMenu::ViewMenu(QMenuBar* bar, QObject* parent) : QObject(parent) {
+  menu = bar->addMenu(QStringLiteral("Вид"));
+  menu->setObjectName(QStringLiteral("ViewMenu"));
+
+  brightnessMenu = menu->addMenu(QStringLiteral("Яркость"));
+  QStringList brightness;
+  for (const std::int32_t gain : kLevelGains) {
+    brightness.append(gain == 1 ? QStringLiteral("Линейная") : QStringLiteral("Линейная ×%1").arg(gain));
+  }
+  brightness.append(QStringLiteral("Логарифмическая (дБ)"));
+  brightnessActions = exclusiveItems(brightnessMenu, brightness);
+
+  floorMenu = menu->addMenu(QStringLiteral("Нижний предел"));
+  QStringList floors;
+  for (const std::int32_t floorDb : kLevelFloorsDb) floors.append(floorText(floorDb));
+  floorActions = exclusiveItems(floorMenu, floors);
+
+  paletteMenu = menu->addMenu(QStringLiteral("Палитра"));
+  QStringList palettes;
+  for (const Palette palette : kPalettes) palettes.append(paletteText(palette));
+  paletteActions = exclusiveItems(paletteMenu, palettes);
+
+  menu->addSeparator();
+  bandAction = menu->addAction(QStringLiteral("Полоса частот…"));
+  wholeBandAction = menu->addAction(QStringLiteral("Вся полоса"));
+  menu->addSeparator();
+  axesAction = menu->addAction(QStringLiteral("Шкалы"));
+  axesAction->setCheckable(true);
+  devicePixelsAction = menu->addAction(QStringLiteral("Столбец на точку экрана"));
+  devicePixelsAction->setCheckable(true);
+
+  for (const std::vector<QAction*>* actions : {&brightnessActions, &floorActions, &paletteActions}) {
+    for (QAction* action : *actions) connect(action, &QAction::triggered, this, &ViewMenu::fromActions);
+  }
+  connect(axesAction, &QAction::triggered, this, &ViewMenu::fromActions);
+  connect(devicePixelsAction, &QAction::triggered, this, &ViewMenu::fromActions);
+  connect(bandAction, &QAction::triggered, this, &ViewMenu::bandRequested);
+  connect(wholeBandAction, &QAction::triggered, this, [this] {
+    ViewChoices choices = choices_;
+    choices.band = {};
+    setChoices(choices);
+  });
+  showChoices();
+}
+
+void ViewMenu::setChoices(const ViewChoices& choices) {
+  const bool differ = !(choices == choices_);
+  choices_ = choices;
+  showChoices();
+  if (differ) emit changed();
+}
+
+void ViewMenu::fromActions() {
+  ViewChoices choices = choices_;
+  for (std::size_t i = 0; i < brightnessActions.size(); ++i) {
+    if (!brightnessActions[i]->isChecked()) continue;
+    if (i < kLevelGains.size()) {
+      choices.levels.scale = LevelScale::kLinear;
+      choices.levels.gain = kLevelGains[i];
+    } else {
+      choices.levels.scale = LevelScale::kDecibel;
+    }
+  }
+  for (std::size_t i = 0; i < floorActions.size(); ++i) {
+    if (floorActions[i]->isChecked()) choices.levels.floorDb = kLevelFloorsDb[i];
+  }
+  for (std::size_t i = 0; i < paletteActions.size(); ++i) {
+    if (paletteActions[i]->isChecked()) choices.palette = kPalettes[i];
+  }
+  choices.axes = axesAction->isChecked();
+  choices.devicePixels = devicePixelsAction->isChecked();
+  setChoices(choices);
+}
+
+void ViewMenu::showChoices() {
+  const bool decibel = choices_.levels.scale == LevelScale::kDecibel;
+  for (std::size_t i = 0; i < brightnessActions.size(); ++i) {
+    const bool checked = i < kLevelGains.size() ? !decibel && kLevelGains[i] == choices_.levels.gain : decibel;
+    brightnessActions[i]->setChecked(checked);
+  }
+  for (std::size_t i = 0; i < floorActions.size(); ++i) {
+    floorActions[i]->setChecked(kLevelFloorsDb[i] == choices_.levels.floorDb);
+  }
+  // The floor means something on the decibel scale only.
+  floorMenu->setEnabled(decibel);
+  for (std::size_t i = 0; i < paletteActions.size(); ++i) paletteActions[i]->setChecked(kPalettes[i] == choices_.palette);
+  wholeBandAction->setEnabled(!choices_.band.whole());
+  axesAction->setChecked(choices_.axes);
+  devicePixelsAction->setChecked(choices_.devicePixels);
+}
+
+}  // namespace spectrum

@@ -1,0 +1,89 @@
+#include "display/view_settings.h"
+
+#include <QSettings>
+#include <algorithm>
+#include <cmath>
+
+namespace spectrum {
+
+namespace {
+
+// Each value as an integer of a given set, or the default.
+template <class Choices>
+std::int32_t oneOf(const QSettings& store, const QString& key, const Choices& choices, std::int32_t fallback) {
+  bool ok = false;
+  const int value = store.value(key).toInt(&ok);
+  if (!ok || std::find(choices.begin(), choices.end(), value) == choices.end()) return fallback;
+  return value;
+}
+
+std::optional<double> finiteNumber(const QSettings& store, const QString& key) {
+  bool ok = false;
+  const double value = store.value(key).toDouble(&ok);
+  if (!ok || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+StoredSettings readStoredSettings(QSettings& store) {
+  StoredSettings settings;
+  if (store.status() != QSettings::NoError) return settings;
+  bool ok = false;
+  const int version = store.value(QStringLiteral("version")).toInt(&ok);
+  if (!ok || version < 1 || version > kSettingsVersion) return settings;
+
+  ViewChoices& view = settings.view;
+  const QString scale = store.value(QStringLiteral("view/scale")).toString();
+  if (scale == QStringLiteral("db")) view.levels.scale = LevelScale::kDecibel;
+  view.levels.gain = oneOf(store, QStringLiteral("view/gain"), kLevelGains, 1);
+  view.levels.floorDb = oneOf(store, QStringLiteral("view/floor"), kLevelFloorsDb, -100);
+  const std::string palette = store.value(QStringLiteral("view/palette")).toString().toStdString();
+  view.palette = paletteNamed(palette).value_or(Palette::kGrey);
+  const std::optional<double> low = finiteNumber(store, QStringLiteral("view/bandLow"));
+  const std::optional<double> high = finiteNumber(store, QStringLiteral("view/bandHigh"));
+  if (low && high && *low >= 0 && *high > *low) view.band = {*low, *high};
+  view.axes = store.value(QStringLiteral("view/axes")).toString() == QStringLiteral("true");
+  view.devicePixels = store.value(QStringLiteral("view/devicePixels")).toString() == QStringLiteral("true");
+
+  const QList<QVariant> rect = store.value(QStringLiteral("window/geometry")).toList();
+  if (rect.size() == 4) {
+    int numbers[4];
+    bool all = true;
+    for (int i = 0; i < 4; ++i) {
+      numbers[i] = rect[i].toInt(&ok);
+      all = all && ok;
+    }
+    if (all && numbers[2] > 0 && numbers[3] > 0 && numbers[2] <= 100000 && numbers[3] <= 100000) {
+      settings.geometry = QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
+    }
+  }
+  settings.lastFolder = store.value(QStringLiteral("files/lastFolder")).toString();
+  return settings;
+}
+
+void writeStoredSettings(QSettings& store, const StoredSettings& settings) {
+  store.clear();
+  store.setValue(QStringLiteral("version"), kSettingsVersion);
+  const ViewChoices& view = settings.view;
+  store.setValue(QStringLiteral("view/scale"),
+                 view.levels.scale == LevelScale::kDecibel ? QStringLiteral("db") : QStringLiteral("linear"));
+  store.setValue(QStringLiteral("view/gain"), view.levels.gain);
+  store.setValue(QStringLiteral("view/floor"), view.levels.floorDb);
+  store.setValue(QStringLiteral("view/palette"), QString::fromUtf8(paletteName(view.palette).data(),
+                                                                    static_cast<qsizetype>(paletteName(view.palette).size())));
+  if (!view.band.whole()) {
+    store.setValue(QStringLiteral("view/bandLow"), view.band.lowHz);
+    store.setValue(QStringLiteral("view/bandHigh"), view.band.highHz);
+  }
+  store.setValue(QStringLiteral("view/axes"), view.axes ? QStringLiteral("true") : QStringLiteral("false"));
+  store.setValue(QStringLiteral("view/devicePixels"), view.devicePixels ? QStringLiteral("true") : QStringLiteral("false"));
+  if (settings.geometry) {
+    const QRect& r = *settings.geometry;
+    store.setValue(QStringLiteral("window/geometry"), QList<QVariant>{r.x(), r.y(), r.width(), r.height()});
+  }
+  if (!settings.lastFolder.isEmpty()) store.setValue(QStringLiteral("files/lastFolder"), settings.lastFolder);
+  store.sync();
+}
+
+}  // namespace spectrum

@@ -1,0 +1,54 @@
+#include "render/look_options.h"
+
+#include <gtest/gtest.h>
+
+#include "render/render_options.h"
+
+namespace spectrum {
+namespace {
+
+struct LookCase {
+  std::vector<std::string> arguments;
+  std::string message;  // empty: accepted, giving look
+  ViewChoices look;
+};
+
+class LookOptions : public ::testing::TestWithParam<LookCase> {};
+
+TEST_P(LookOptions, ParsedOrRefused) {
+  const ParseResult result = parseRenderOptions(GetParam().arguments);
+  if (GetParam().message.empty()) {
+    ASSERT_EQ(result.status, ParseStatus::kRun) << result.message;
+    EXPECT_EQ(result.options.look, GetParam().look);
+  } else {
+    EXPECT_EQ(result.status, ParseStatus::kUsageError);
+    EXPECT_EQ(result.message, GetParam().message);
+  }
+}
+
+ViewChoices look(LevelMapping levels, Palette palette = Palette::kGrey, FrequencyBand band = {}) {
+  return {levels, palette, band, false};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RenderOptions, LookOptions,
+    ::testing::Values(
+        LookCase{{"a", "b.png"}, "", {}},
+        LookCase{{"--gain", "16", "a", "b.png"}, "", look({LevelScale::kLinear, 16, -100})},
+        LookCase{{"--scale=db", "--floor", "-120", "a", "b.png"}, "", look({LevelScale::kDecibel, 1, -120})},
+        LookCase{{"--palette", "magma", "--band", "300:3400", "a", "b.png"}, "",
+                 look({}, Palette::kMagma, {300, 3400})},
+        LookCase{{"--palette", "inverse-grey", "a", "b.pgm"}, "", look({}, Palette::kInverseGrey)},
+        LookCase{{"a", "--axes", "b.png"}, "", {{}, Palette::kGrey, {}, true, false}},
+        LookCase{{"--gain", "3", "a", "b.png"}, "--gain must be 1, 2, 4, 8 or 16, not '3'", {}},
+        LookCase{{"--scale", "log", "a", "b.png"}, "--scale must be linear or db, not 'log'", {}},
+        LookCase{{"--scale", "db", "--floor", "-90", "a", "b.png"}, "--floor must be -60, -80, -100 or -120, not '-90'", {}},
+        LookCase{{"--palette", "jet", "a", "b.png"}, "--palette must be grey, inverse-grey, viridis or magma, not 'jet'", {}},
+        LookCase{{"--band", "3400:300", "a", "b.png"}, "--band must be F1:F2, frequencies in Hz with 0 <= F1 < F2, not '3400:300'", {}},
+        LookCase{{"--band", "300-3400", "a", "b.png"}, "--band must be F1:F2, frequencies in Hz with 0 <= F1 < F2, not '300-3400'", {}},
+        LookCase{{"--scale", "db", "--gain", "2", "a", "b.png"}, "--gain is for the linear scale", {}},
+        LookCase{{"--floor", "-60", "a", "b.png"}, "--floor is for --scale db", {}},
+        LookCase{{"--palette", "viridis", "a", "-"}, "--palette viridis is a colour map: PGM is grey; write a PNG", {}}));
+
+}  // namespace
+}  // namespace spectrum
