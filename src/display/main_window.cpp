@@ -12,10 +12,13 @@
 #include <QMimeData>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <new>
 
 #include "analysis/analysis_choices.h"
@@ -27,7 +30,9 @@
 #include "display/cursor_readout.h"
 #include "display/dropped_file.h"
 #include "display/item_combo_box.h"
+#include "display/go_to_time.h"
 #include "display/paint_box.h"
+#include "display/picture_input.h"
 #include "display/status_bar.h"
 #include "signal/raw_data_loader.h"
 #include "signal/sound_file_loader.h"
@@ -68,6 +73,7 @@ TForm1::TForm1(SignalStore& store, Dialogs& dialogs, QWidget* parent)
       store_(store),
       dialogs_(dialogs),
       tiles_(defaultTileCacheBytes(), defaultBuildThreads()),
+      peaks_(&tiles_, defaultTileCacheBytes() / 4, defaultBuildThreads()),
       player_(new AudioPlayer(this)) {
   buildControls();
 
@@ -75,9 +81,11 @@ TForm1::TForm1(SignalStore& store, Dialogs& dialogs, QWidget* parent)
   store_.viewImage = GreyImage();
   PaintBox2->setImage(&store_.viewImage);
   // Tiles arrive on worker threads; one queued paint request at a time is enough for any number.
-  tiles_.setReadyCallback([this] {
+  const auto askForPaint = [this] {
     if (!paintPosted_.exchange(true)) QMetaObject::invokeMethod(this, "tileArrived", Qt::QueuedConnection);
-  });
+  };
+  tiles_.setReadyCallback(askForPaint);
+  peaks_.setReadyCallback(askForPaint);
 
   connect(N2, &QAction::triggered, this, &TForm1::N2Click);
   connect(N3, &QAction::triggered, this, &TForm1::N3Click);
@@ -89,10 +97,18 @@ TForm1::TForm1(SignalStore& store, Dialogs& dialogs, QWidget* parent)
   connect(PaintBox2, &PaintBox::mouseMoved, this, &TForm1::PaintBox2MouseMove);
   connect(player_, &AudioPlayer::progressed, this, &TForm1::followPlayback);
   connect(player_, &AudioPlayer::stopped, this, [this] { PaintBox2->setPlayLine(std::nullopt); });
+  connect(ComboBox3, &ItemComboBox::changed, this, &TForm1::ComboBox3Change);
+  connect(N6, &QAction::triggered, this, &TForm1::N6Click);
+  auto* picture = new PictureInput(PaintBox2);
+  connect(picture, &PictureInput::stepped, this, &TForm1::stepView);
+  connect(picture, &PictureInput::wheeled, this, &TForm1::wheelView);
+  connect(picture, &PictureInput::zoomed, this, &TForm1::zoomAbout);
 }
 
 TForm1::~TForm1() {
   stopPlayback();
+  peaks_.setReadyCallback(nullptr);
+  peaks_.releaseSignal();
   tiles_.setReadyCallback(nullptr);
   tiles_.releaseSignal();
   setAcceptDrops(false);
@@ -114,6 +130,12 @@ void TForm1::buildControls() {
   N3->setObjectName(QStringLiteral("N3"));
   N4 = N1->addAction(QStringLiteral("Открыть другой аудио файл…"));
   N4->setObjectName(QStringLiteral("N4"));
+  N5 = MainMenu1->addMenu(QStringLiteral("Вид"));
+  N5->setObjectName(QStringLiteral("N5"));
+  N6 = N5->addAction(QStringLiteral("Перейти к времени…"));
+  N6->setObjectName(QStringLiteral("N6"));
+  N6->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+  addAction(N6);  // the shortcut works wherever the focus is in the window
 
   auto* client = new QWidget(this);
   QFont formFont = client->font();
@@ -155,6 +177,19 @@ void TForm1::buildControls() {
   ComboBox2->setItemIndex(0);
   ComboBox2->setGeometry(192, 8, 81, 21);
 
+  Label3 = new QLabel(QStringLiteral("Масштаб"), Panel3);
+  Label3->setObjectName(QStringLiteral("Label3"));
+  Label3->move(284, 11);
+  Label3->adjustSize();
+
+  ComboBox3 = new ItemComboBox(Panel3);
+  ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
+  QStringList zoomItems;
+  for (const std::string& item : zoomItemTexts()) zoomItems.append(QString::fromStdString(item));
+  ComboBox3->addItems(zoomItems);
+  ComboBox3->setItemIndex(kOneToOneItem);
+  ComboBox3->setGeometry(340, 8, 89, 21);
+
   Panel2 = new QFrame(client);
   Panel2->setObjectName(QStringLiteral("Panel2"));
   Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -188,6 +223,7 @@ void TForm1::buildControls() {
 
   setTabOrder(ScrollBar1, ComboBox1);
   setTabOrder(ComboBox1, ComboBox2);
+  setTabOrder(ComboBox2, ComboBox3);
   ScrollBar1->setFocus();
 
   // Qt places the frame's corner and sizes the client area; the menu bar sits inside the latter.
@@ -240,16 +276,29 @@ void TForm1::showFFT() {
   makeFFT();
   // Lowering Max below the position moves it, and valueChanged draws once more from in here.
   ScrollBar1->setMinimum(0);
-  ScrollBar1->setMaximum(scrollMaximum(store_.columnCount, PaintBox2->width()));
+  const ZoomGeometry geometry = zoomGeometry();
+  ScrollBar1->setMaximum(geometry.scrollMaximum());
 
   tiles_.setAnalysis(signalSpanOf(store_), store_.signalGeneration, analysisSettingsOf(store_));
   const std::int64_t position = ScrollBar1->value();
   const std::int64_t width = PaintBox2->width();
-  // While idle the workers go on a screen further in the direction the view last moved.
-  const std::int64_t ahead = position >= lastPosition_ ? width : -width;
-  lastPosition_ = position;
-  tiles_.request(position, position + width, ahead);
-  composer_.compose(tiles_, position, store_.viewImage);
+  if (const std::optional<PeakBins> overview = geometry.overviewBins()) {
+    peaks_.setAnalysis(signalSpanOf(store_), store_.signalGeneration, analysisSettingsOf(store_));
+    peaks_.select(*overview);
+    const std::int64_t first = geometry.sourcePosition(position);
+    peaks_.request(first, first + width);
+  } else {
+    peaks_.request(0, 0);
+    // The columns shown, which at 1:1 are [position, position + width).
+    const std::int64_t first = geometry.columnsAt(position, 0).first;
+    const std::int64_t shown = geometry.columnsAt(position, width - 1).end - first;
+    // While idle the workers go on a screen further in the direction the view last moved.
+    const std::int64_t ahead = first >= lastPosition_ ? shown : -shown;
+    lastPosition_ = first;
+    tiles_.request(first, first + shown, ahead);
+  }
+  overviewShown_ = geometry.overviewBins().has_value();
+  composer_.compose(tiles_, &peaks_, geometry, position, store_.viewImage);
   PaintBox2->setPending(composer_.pending());
   showAnalysisProgress();
 
@@ -258,7 +307,11 @@ void TForm1::showFFT() {
   lastFailureShown_.reset();
 }
 
-bool TForm1::viewComplete() const { return composer_.pending().empty() && tiles_.progress().complete(); }
+bool TForm1::viewComplete() const {
+  return composer_.pending().empty() && (overviewShown_ ? peaks_.exact() : tiles_.progress().complete());
+}
+
+ZoomGeometry TForm1::zoomGeometry() const { return ZoomGeometry(zoom_, store_.columnCount, PaintBox2->width()); }
 
 void TForm1::tileArrived() {
   paintPosted_ = false;
@@ -268,7 +321,13 @@ void TForm1::tileArrived() {
 void TForm1::showAnalysisProgress() {
   const AnalysisProgress progress = tiles_.progress();
   QString text;
-  if (!progress.complete()) {
+  if (overviewShown_) {
+    const AnalysisProgress exact = peaks_.progress();
+    if (!exact.complete()) {
+      text = QStringLiteral("Обзор (предварительный): %1 %")
+                 .arg(100 * exact.ready / std::max<std::int64_t>(exact.wanted, 1));
+    }
+  } else if (!progress.complete()) {
     text = QStringLiteral("Расчёт: %1 %").arg(100 * progress.ready / std::max<std::int64_t>(progress.wanted, 1));
   }
   StatusBar1->setPanel(kProgressPanel, kProgressPanelWidth, text);
@@ -276,7 +335,10 @@ void TForm1::showAnalysisProgress() {
 
 LoadContext TForm1::loadContext() {
   return LoadContext{dialogs_, [this] { makeFFT(); }, [this] { showFFT(); }, localeDecimalSeparator(),
-                     [this] { tiles_.releaseSignal(); }};
+                     [this] {
+                       peaks_.releaseSignal();
+                       tiles_.releaseSignal();
+                     }};
 }
 
 void TForm1::openDataFile(const std::string& fileName) {
@@ -351,6 +413,13 @@ void TForm1::PaintBox2MouseMove(int x, int y) {
     input.scrollPosition = ScrollBar1->value();
     input.shiftIndex = ComboBox2->itemIndex();
     input.viewHeight = PaintBox2->height();
+    if (!zoom_.oneToOne()) {
+      // The time of the first column the pixel covers.
+      input.scrollPosition = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+          zoomGeometry().columnsAt(ScrollBar1->value(), x).first, std::numeric_limits<std::int32_t>::min(),
+          std::numeric_limits<std::int32_t>::max()));
+      input.x = 0;
+    }
     const ReadoutTexts texts = cursorReadout(input, localeDecimalSeparator());
     StatusBar1->setPanel(0, kReadoutPanelWidth, QString::fromStdString(texts.time));
     StatusBar1->setPanel(1, kReadoutPanelWidth, QString::fromStdString(texts.frequency));
@@ -364,7 +433,9 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
   }
   event->accept();
   // Holding the key down must not start and stop over and over.
-  if (!event->isAutoRepeat()) guarded([this] { playOrStop(ScrollBar1->value()); });
+  if (!event->isAutoRepeat()) {
+    guarded([this] { playOrStop(static_cast<std::int32_t>(zoomGeometry().columnsAt(ScrollBar1->value(), 0).first)); });
+  }
 }
 
 void TForm1::playOrStop(std::int32_t startColumn) {
@@ -374,7 +445,11 @@ void TForm1::playOrStop(std::int32_t startColumn) {
   }
   if (store_.fftSize <= 0 || store_.shiftDivisor <= 0) return;  // nothing analysed, nothing shown
   const std::int32_t hop = store_.fftSize / store_.shiftDivisor;
-  const PlaySpan span = visiblePlaySpan(startColumn, ScrollBar1->value(), PaintBox2->width(), hop,
+  const ZoomGeometry geometry = zoomGeometry();
+  const std::int64_t firstShown = geometry.columnsAt(ScrollBar1->value(), 0).first;
+  const auto shown =
+      static_cast<std::int32_t>(geometry.columnsAt(ScrollBar1->value(), PaintBox2->width() - 1).end - firstShown);
+  const PlaySpan span = visiblePlaySpan(startColumn, static_cast<std::int32_t>(firstShown), shown, hop,
                                         store_.columnCount, store_.sampleCount);
   if (span.empty()) return;
   std::vector<std::int16_t> samples(store_.samples.begin() + span.firstSample, store_.samples.begin() + span.endSample);
@@ -395,6 +470,11 @@ void TForm1::followPlayback(std::int64_t playedMicroseconds) {
   if (store_.fftSize <= 0 || store_.shiftDivisor <= 0) return;
   const std::int32_t hop = store_.fftSize / store_.shiftDivisor;
   const std::int32_t column = columnOfSample(sampleAtTime(playing_, playedMicroseconds, store_.sampleRate), hop);
+  if (!zoom_.oneToOne()) {
+    // The line and the following scroll count in columns; at other zooms what is heard shows no line.
+    PaintBox2->setPlayLine(std::nullopt);
+    return;
+  }
   const std::int32_t width = PaintBox2->width();
   if (const std::optional<std::int32_t> position =
           followedScrollPosition(column, ScrollBar1->value(), width, ScrollBar1->maximum())) {
@@ -433,6 +513,70 @@ void TForm1::dropFile(const std::string& fileName) {
       case DroppedFileKind::Ignored:
         break;
     }
+  });
+}
+
+}  // namespace spectrum
+
+namespace spectrum {
+
+void TForm1::applyZoom(const ZoomLevel& zoom, int x) {
+  ComboBox3->setItemIndex(itemOfZoom(zoom));
+  if (zoom == zoom_) return;
+  const std::int64_t column = zoomGeometry().columnsAt(ScrollBar1->value(), x).first;
+  zoom_ = zoom;
+  const ZoomGeometry after = zoomGeometry();
+  {
+    // One composition for the new range and position, not one for each.
+    const QSignalBlocker blocker(ScrollBar1);
+    ScrollBar1->setMaximum(after.scrollMaximum());
+    ScrollBar1->setValue(after.scrollValueFor(column, x));
+  }
+  if (store_.sampleCount > 0) showFFT();
+}
+
+void TForm1::ComboBox3Change() {
+  guarded([this] {
+    // Typed text that names no zoom leaves the view as it is.
+    if (ComboBox3->itemIndex() >= 0) applyZoom(zoomOfItem(ComboBox3->itemIndex()), PaintBox2->width() / 2);
+  });
+}
+
+void TForm1::zoomAbout(int steps, int x) {
+  guarded([&] { applyZoom(zoomOfItem(itemOfZoom(zoom_) + steps), x); });
+}
+
+void TForm1::stepView(ViewStep step) {
+  guarded([&] { ScrollBar1->setValue(scrollValueAfter(step, ScrollBar1->value(), zoomGeometry(), PaintBox2->width())); });
+}
+
+void TForm1::wheelView(int angleDelta, bool wholeViews) {
+  guarded([&] {
+    ScrollBar1->setValue(
+        scrollValueAfterWheel(angleDelta, wholeViews, ScrollBar1->value(), zoomGeometry(), PaintBox2->width()));
+  });
+}
+
+void TForm1::N6Click() {
+  guarded([this] {
+    if (store_.sampleCount <= 0 || store_.fftSize <= 0 || store_.shiftDivisor <= 0) return;
+    const std::string separator = localeDecimalSeparator();
+    const std::int64_t hop = store_.fftSize / store_.shiftDivisor;
+    const std::int64_t left = zoomGeometry().columnsAt(ScrollBar1->value(), 0).first;
+    // The field starts at the left edge's time; giving it back unchanged (or cancelling) moves nothing.
+    const std::string current =
+        formatThousandths(static_cast<std::int64_t>(std::llround(static_cast<long double>(left) * hop * 1000 /
+                                                                 std::max(store_.sampleRate, 1))),
+                          separator);
+    const std::string text = dialogs_.inputBox("Перейти к времени", "Время (с):", current);
+    if (text == current) return;
+    const GoToTimeAnswer answer =
+        columnOfTimeText(text, separator, store_.sampleCount, store_.sampleRate, hop);
+    if (answer.column < 0) {
+      dialogs_.showError(answer.refusal);
+      return;
+    }
+    ScrollBar1->setValue(zoomGeometry().scrollValueFor(answer.column, 0));
   });
 }
 

@@ -6,10 +6,14 @@
 #include <optional>
 #include <string>
 
+#include "analysis/peak_columns.h"
 #include "analysis/tiled_spectrogram.h"
 #include "common/dialogs.h"
 #include "display/playback_position.h"
 #include "display/view_composer.h"
+#include "display/view_steps.h"
+#include "display/zoom_level.h"
+#include "display/zoomed_view.h"
 #include "signal/load_context.h"
 #include "signal/signal_store.h"
 
@@ -44,6 +48,8 @@ class TForm1 : public QMainWindow {
   QAction* N2;  // Файл → Открыть аудио файл
   QAction* N3;  // Файл → Открыть файл данных
   QAction* N4;  // Файл → Открыть другой аудио файл…
+  QMenu* N5;    // Вид
+  QAction* N6;  // Вид → Перейти к времени… (Ctrl+G)
 
   // Tool panel along the top
   QFrame* Panel3;
@@ -51,6 +57,8 @@ class TForm1 : public QMainWindow {
   ItemComboBox* ComboBox1;  // FFT size N
   QLabel* Label2;           // "Сдвиг"
   ItemComboBox* ComboBox2;  // shift: frames start N / 2^k samples apart
+  QLabel* Label3;           // "Масштаб"
+  ItemComboBox* ComboBox3;  // time zoom: "×8" … "1:1" … "1:1024", «Весь файл»
 
   // Client panel: the picture, the scroll bar under it, the status bar at the bottom
   QFrame* Panel2;
@@ -70,6 +78,9 @@ class TForm1 : public QMainWindow {
   // Whether every column of the view is computed (what the last paint asked for is ready).
   bool viewComplete() const;
   const TiledSpectrogram& analysis() const { return tiles_; }
+  // The zoom the view is drawn at, and the conversions between its pixels, columns and scroll.
+  const ZoomLevel& zoom() const { return zoom_; }
+  ZoomGeometry zoomGeometry() const;
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -86,6 +97,11 @@ class TForm1 : public QMainWindow {
   void PaintBox2Paint();
   void PaintBox2MouseMove(int x, int y);
   void tileArrived();
+  void ComboBox3Change();
+  void N6Click();
+  void stepView(spectrum::ViewStep step);
+  void wheelView(int angleDelta, bool wholeViews);
+  void zoomAbout(int steps, int x);
 
  private:
   void buildControls();
@@ -93,6 +109,7 @@ class TForm1 : public QMainWindow {
   void rebuildOnChange();
   void showAnalysisProgress();
   LoadContext loadContext();
+  void applyZoom(const ZoomLevel& zoom, int x);
 
   // Every handler body runs inside one of these, so no exception reaches Qt's event loop.
   // A user action's failure is always shown. A redraw's failure (paint, scroll) is shown once,
@@ -114,8 +131,11 @@ class TForm1 : public QMainWindow {
 
   SignalStore& store_;
   Dialogs& dialogs_;
-  ViewComposer composer_;
+  ZoomedComposer composer_;
   TiledSpectrogram tiles_;
+  PeakColumns peaks_;  // the zoomed-out overviews, from tiles_ where it has the columns
+  ZoomLevel zoom_;
+  bool overviewShown_ = false;
   std::int64_t lastPosition_ = 0;        // tells the direction of travel, for work ahead
   std::atomic<bool> paintPosted_{false};  // a tile's paint request is on its way
   bool insidePaint_ = false;

@@ -12,6 +12,8 @@ add_library(spectrum_window STATIC
   main_window.h
   paint_box.cpp
   paint_box.h
+  picture_input.cpp
+  picture_input.h
   qt_dialogs.cpp
   qt_dialogs.h
   status_bar.cpp
