@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "display/zoom_level.h"
 #include "signal/raw_data_loader.h"
 
 namespace spectrum {
@@ -34,6 +35,7 @@ struct RenderOptions {
   std::optional<std::int32_t> channel; // --channel N: channel N (from 1) of several; nothing is their mean
   bool report = false;
   std::optional<ViewRequest> view;
+  ZoomLevel zoom;  // --zoom: 1:1 unless given; with --view, POS counts the scroll bar's units at it
   bool operator==(const RenderOptions&) const = default;
 };
 

@@ -17,6 +17,7 @@
 #include "render/image_writers.h"
 #include "render/output_file.h"
 #include "render/progress_line.h"
+#include "render/zoomed_render.h"
 #include "signal/load_context.h"
 #include "signal/raw_data_loader.h"
 #include "signal/signal_store.h"
@@ -98,7 +99,11 @@ int runRender(const RenderOptions& options) {
     GreyImage whole;
     if (options.view) {
       progress.phase("analysing...");
-      composeRequestedView(options, store, settings);
+      if (options.zoom.oneToOne()) composeRequestedView(options, store, settings);
+      else composeZoomedView(options, store, settings);
+    } else if (!options.zoom.oneToOne()) {
+      progress.phase("analysing...");
+      whole = zoomedWholeImage(options, store, settings);
     } else {
       whole = wholeImage(store, settings, progress);
     }
