@@ -298,6 +298,8 @@ void TForm1::showFFT() {
     tiles_.request(first, first + shown, ahead);
   }
   overviewShown_ = geometry.overviewBins().has_value();
+  // Asked before the composition reads the tiles: exact then means exact in the picture too.
+  overviewExact_ = overviewShown_ && peaks_.exact();
   composer_.compose(tiles_, &peaks_, geometry, position, store_.viewImage);
   PaintBox2->setPending(composer_.pending());
   showAnalysisProgress();
@@ -308,7 +310,7 @@ void TForm1::showFFT() {
 }
 
 bool TForm1::viewComplete() const {
-  return composer_.pending().empty() && (overviewShown_ ? peaks_.exact() : tiles_.progress().complete());
+  return composer_.pending().empty() && (overviewShown_ ? overviewExact_ : tiles_.progress().complete());
 }
 
 ZoomGeometry TForm1::zoomGeometry() const { return ZoomGeometry(zoom_, store_.columnCount, PaintBox2->width()); }
@@ -323,7 +325,7 @@ void TForm1::showAnalysisProgress() {
   QString text;
   if (overviewShown_) {
     const AnalysisProgress exact = peaks_.progress();
-    if (!exact.complete()) {
+    if (!overviewExact_) {
       text = QStringLiteral("Обзор (предварительный): %1 %")
                  .arg(100 * exact.ready / std::max<std::int64_t>(exact.wanted, 1));
     }

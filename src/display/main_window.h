@@ -136,6 +136,7 @@ class TForm1 : public QMainWindow {
   PeakColumns peaks_;  // the zoomed-out overviews, from tiles_ where it has the columns
   ZoomLevel zoom_;
   bool overviewShown_ = false;
+  bool overviewExact_ = false;  // the picture shows the overview's exact maxima
   std::int64_t lastPosition_ = 0;        // tells the direction of travel, for work ahead
   std::atomic<bool> paintPosted_{false};  // a tile's paint request is on its way
   bool insidePaint_ = false;

@@ -36,7 +36,12 @@ void StatusBar::setPanel(int index, int width, const QString& text) {
   QLabel* panel = panels_.at(i);
   if (panel->text() != text) panel->setText(text);
   // The first panel, too, grows to show its whole text (the times of long recordings).
-  if (i == 0) width = std::max(width, panel->sizeHint().width());
+  // (A fixed-width label's size hint is its width, so the text is measured itself.)
+  if (i == 0) {
+    const QMargins margins = panel->contentsMargins();
+    width = std::max(width, panel->fontMetrics().horizontalAdvance(text) + margins.left() + margins.right() +
+                                2 * panel->margin() + 1);
+  }
   if (panelWidth(index) != width) setWidth(i, width);
 }
 
