@@ -240,13 +240,16 @@ std::shared_ptr<GreyImage> PeakColumns::computePreview(const Key& key, const Sig
   const std::int64_t tileFirst = key.tile * kTilePixels;
   const std::int64_t pixels = std::min(kTilePixels, key.bins.pixelCount() - tileFirst);
   auto tile = std::make_shared<GreyImage>(static_cast<std::int32_t>(pixels), settings.rows());
-  const std::int64_t frameCount = spectrogramFrameCount(signal.count, settings);
+  // Past the image's width (a frame that starts there is never shown) or without a frame: white,
+  // as in the whole image.
+  const std::int64_t painted =
+      std::min(spectrogramFrameCount(signal.count, settings), spectrogramWidth(signal.count, settings));
   const LaneFrames frames = laneFramesOf(signal, settings);
   const InstructionSet set = bestInstructionSet();
   for (std::int64_t x = 0; x < pixels; ++x) {
     if (stop.stop_requested()) return nullptr;
     const std::int64_t column = key.bins.first(tileFirst + x);
-    if (column >= frameCount) continue;  // no frame: white, as in the whole image
+    if (column >= painted) continue;
     lanePaint(set, frames, column, column + 1, tile->row(0) + x, tile->width(), column, settings.rows(),
               scratch.data(), levels.data());
   }
@@ -307,8 +310,14 @@ std::shared_ptr<GreyImage> PeakColumns::computeExact(const Key& key, const Signa
   auto tile = std::make_shared<GreyImage>(static_cast<std::int32_t>(pixels), rows);
   for (std::int32_t r = 0; r < rows; ++r) std::memset(tile->row(r), 0, static_cast<std::size_t>(pixels));
 
+  // Only the columns of the image count: a pixel covering none of them stays white.
+  const std::int64_t imageWidth = spectrogramWidth(signal.count, settings);
   const std::int64_t first = key.bins.first(tileFirst);
-  const std::int64_t end = key.bins.end(tileFirst + pixels - 1);
+  const std::int64_t end = std::min(key.bins.end(tileFirst + pixels - 1), imageWidth);
+  for (std::int64_t x = 0; x < pixels; ++x) {
+    if (key.bins.first(tileFirst + x) < imageWidth) continue;
+    for (std::int32_t r = 0; r < rows; ++r) tile->row(r)[x] = GreyImage::kWhite;
+  }
   const std::int64_t frameCount = spectrogramFrameCount(signal.count, settings);
   const std::int64_t lentColumns = tileColumnsFor(rows);
   const LaneFrames frames = laneFramesOf(signal, settings);

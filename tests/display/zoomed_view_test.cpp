@@ -69,7 +69,8 @@ TEST_P(ZoomedView, MatchesTheMaximumOverTheCoveredColumnsOfTheWholeImage) {
   const std::vector<std::int16_t> samples = clickySignal(c.samples, 7);
   const SignalSpan signal{samples.data(), c.samples};
   const GreyImage whole = referenceImage(signal, c.settings);
-  const ZoomGeometry geometry(c.zoom, whole.width(), c.width);
+  // As the window does, the geometry counts frames, which may reach past the image's columns.
+  const ZoomGeometry geometry(c.zoom, spectrogramFrameCount(signal.count, c.settings), c.width);
 
   TiledSpectrogram tiles(std::size_t{64} << 20, 2);
   tiles.setAnalysis(signal, 1, c.settings);
@@ -111,7 +112,11 @@ INSTANTIATE_TEST_SUITE_P(
         ZoomCase{100'000, {256, 1}, ZoomLevel::fit(), 391, 100, 0, true},
         ZoomCase{20'000, {256, 1}, ZoomLevel::fit(), 79, 50, 0, false},
         ZoomCase{20'000, {256, 1}, ZoomLevel::fit(), 300, 50, 0, false},
-        ZoomCase{100, {256, 1}, ZoomLevel::fit(), 50, 40, 0, false}));
+        ZoomCase{100, {256, 1}, ZoomLevel::fit(), 50, 40, 0, false},
+        // frames past the image's last column: 79 frames, 77 columns
+        ZoomCase{5000, {256, 4}, ZoomLevel::out(2), 50, 40, 0, false},
+        ZoomCase{5000, {256, 4}, ZoomLevel::fit(), 30, 40, 0, false},
+        ZoomCase{5000, {256, 4}, ZoomLevel::fit(), 78, 40, 0, false}));
 
 // A coarser overview reduced from a finer one's cached tiles equals one computed from the columns.
 TEST(PeakColumns, ReducedLevelsEqualComputedOnes) {
