@@ -525,7 +525,7 @@ namespace spectrum {
 void TForm1::applyZoom(const ZoomLevel& zoom, int x) {
   ComboBox3->setItemIndex(itemOfZoom(zoom));
   if (zoom == zoom_) return;
-  const std::int64_t column = zoomGeometry().columnsAt(ScrollBar1->value(), x).first;
+  const std::int64_t column = anchoredColumn(zoomAnchor_, zoomGeometry(), ScrollBar1->value(), x);
   zoom_ = zoom;
   const ZoomGeometry after = zoomGeometry();
   {
@@ -534,6 +534,7 @@ void TForm1::applyZoom(const ZoomLevel& zoom, int x) {
     ScrollBar1->setMaximum(after.scrollMaximum());
     ScrollBar1->setValue(after.scrollValueFor(column, x));
   }
+  zoomAnchor_ = ZoomAnchor{column, x, ScrollBar1->value(), zoom_};
   if (store_.sampleCount > 0) showFFT();
 }
 

@@ -135,6 +135,7 @@ class TForm1 : public QMainWindow {
   TiledSpectrogram tiles_;
   PeakColumns peaks_;  // the zoomed-out overviews, from tiles_ where it has the columns
   ZoomLevel zoom_;
+  std::optional<ZoomAnchor> zoomAnchor_;  // where the last zoom step left the view
   bool overviewShown_ = false;
   bool overviewExact_ = false;  // the picture shows the overview's exact maxima
   std::int64_t lastPosition_ = 0;        // tells the direction of travel, for work ahead

@@ -118,4 +118,10 @@ std::int64_t ZoomGeometry::sourcePosition(std::int64_t scrollValue) const {
   return zoom_.kind == ZoomLevel::Kind::kFit ? 0 : scrollValue;
 }
 
+std::int64_t anchoredColumn(const std::optional<ZoomAnchor>& last, const ZoomGeometry& geometry,
+                            std::int32_t scrollValue, std::int64_t x) {
+  if (last && last->x == x && last->scrollValue == scrollValue && last->zoom == geometry.zoom()) return last->column;
+  return geometry.columnsAt(scrollValue, x).first;
+}
+
 }  // namespace spectrum

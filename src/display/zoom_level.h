@@ -64,4 +64,19 @@ class ZoomGeometry {
   std::int32_t viewWidth_;
 };
 
+// Where a zoom step about view pixel x left the view. Steps about the same pixel keep aiming at
+// the column first under it, even when the scroll range held the view elsewhere on the way (as
+// from «Весь файл» through the coarse levels, whose range is short).
+struct ZoomAnchor {
+  std::int64_t column = 0;
+  std::int64_t x = 0;
+  std::int32_t scrollValue = 0;
+  ZoomLevel zoom;
+};
+
+// The column a zoom step about x from the view (geometry, scrollValue) keeps under x: the last
+// step's column when the view has stayed where that step left it, else the column under x now.
+std::int64_t anchoredColumn(const std::optional<ZoomAnchor>& last, const ZoomGeometry& geometry,
+                            std::int32_t scrollValue, std::int64_t x);
+
 }  // namespace spectrum

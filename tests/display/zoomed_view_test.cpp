@@ -241,6 +241,32 @@ TEST(ZoomGeometry, ZoomAboutThePointerKeepsItsColumn) {
   EXPECT_GT(kept, 60);
 }
 
+// Step by step from «Весь файл» to ×8 about one pixel, through levels whose range is too short to
+// keep it: the column first under the pixel is under it again once the range allows.
+TEST(ZoomGeometry, StepsAboutOnePixelKeepAimingAtItsColumn) {
+  const struct {
+    std::int64_t columns;
+    std::int32_t width;
+    std::int64_t x;
+  } cases[] = {{56'251, 640, 320}, {337'501, 640, 5}, {337'501, 1920, 1900}, {2'000'000, 1920, 960}};
+  for (const auto& c : cases) {
+    ZoomGeometry geometry(ZoomLevel::fit(), c.columns, c.width);
+    std::int32_t value = 0;
+    const std::int64_t aimed = geometry.columnsAt(value, c.x).first;
+    std::optional<ZoomAnchor> anchor;
+    for (std::int32_t item = 13; item >= 0; --item) {
+      const std::int64_t column = anchoredColumn(anchor, geometry, value, c.x);
+      geometry = ZoomGeometry(zoomOfItem(item), c.columns, c.width);
+      value = geometry.scrollValueFor(column, c.x);
+      anchor = ZoomAnchor{column, c.x, value, geometry.zoom()};
+      const ColumnSpan span = geometry.columnsAt(value, c.x);
+      if (item <= kOneToOneItem) {
+        EXPECT_TRUE(span.first <= aimed && aimed < span.end) << c.columns << " item " << item;
+      }
+    }
+  }
+}
+
 TEST(ZoomGeometry, ReadoutTimeIsThatOfTheFirstColumnCovered) {
   // 48 kHz, 512 points, Размер: a column is 10.667 ms.
   const struct {
