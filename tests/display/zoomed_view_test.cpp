@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -168,6 +169,38 @@ TEST(PeakColumns, FitsAMillionColumns) {
   TiledSpectrogram tiles(1 << 20, 1);
   composer.compose(tiles, &peaks, geometry, 0, view);
   EXPECT_EQ(view, referenceView(whole, geometry, 0, 1920, 32));
+}
+
+// Selections, requests and a new signal in quick succession while workers run: what comes out at
+// the end is the last overview of the last signal, exact, with nothing of what was cancelled.
+TEST(PeakColumnsConcurrency, LastRequestWinsAndNothingStaleIsShown) {
+  const std::vector<std::int16_t> first = clickySignal(200'000, 21);
+  const std::vector<std::int16_t> second = clickySignal(150'000, 22);
+  const AnalysisSettings settings{128, 4};
+  TiledSpectrogram tiles(std::size_t{8} << 20, 2);
+  PeakColumns peaks(&tiles, std::size_t{1} << 20, 2);
+  std::atomic<int> arrivals{0};
+  peaks.setReadyCallback([&] { ++arrivals; });
+  const SignalSpan a{first.data(), 200'000};
+  const SignalSpan b{second.data(), 150'000};
+  tiles.setAnalysis(a, 1, settings);
+  peaks.setAnalysis(a, 1, settings);
+  const std::int64_t columnsA = spectrogramFrameCount(a.count, settings);
+  for (const std::int64_t k : {2, 8, 4, 64, 16}) {
+    tiles.request(0, columnsA / 3);
+    peaks.select({k, columnsA, 0});
+    peaks.request(0, 400);
+  }
+  tiles.setAnalysis(b, 2, settings);
+  peaks.setAnalysis(b, 2, settings);
+  const ZoomGeometry geometry(ZoomLevel::fit(), spectrogramFrameCount(b.count, settings), 333);
+  peaks.select(*geometry.overviewBins());
+  peaks.computeNow(0, 333);
+  GreyImage view(333, 50);
+  ZoomedComposer composer;
+  composer.compose(tiles, &peaks, geometry, 0, view);
+  EXPECT_TRUE(composer.pending().empty());
+  EXPECT_EQ(view, referenceView(referenceImage(b, settings), geometry, 0, 333, 50));
 }
 
 TEST(PeakBins, FittedPixelsCoverEveryColumnOnce) {
