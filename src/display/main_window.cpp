@@ -546,7 +546,7 @@ void TForm1::ComboBox3Change() {
 }
 
 void TForm1::zoomAbout(int steps, int x) {
-  guarded([&] { applyZoom(zoomOfItem(itemOfZoom(zoom_) + steps), x); });
+  guarded([&] { applyZoom(zoomStep(zoom_, steps, store_.columnCount, PaintBox2->width()), x); });
 }
 
 void TForm1::stepView(ViewStep step) {

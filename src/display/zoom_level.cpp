@@ -45,6 +45,15 @@ std::int32_t itemOfZoom(const ZoomLevel& zoom) {
   return kOneToOneItem;
 }
 
+ZoomLevel zoomStep(const ZoomLevel& zoom, std::int32_t steps, std::int64_t columnCount, std::int32_t viewWidth) {
+  if (zoom.kind == ZoomLevel::Kind::kFit && steps < 0) {
+    std::int32_t k = 1;
+    while (k < kCoarsestOut && std::int64_t{k} * 2 * std::max(viewWidth, 1) <= columnCount) k *= 2;
+    return zoomOfItem(itemOfZoom(ZoomLevel::out(k)) + steps + 1);
+  }
+  return zoomOfItem(itemOfZoom(zoom) + steps);
+}
+
 std::optional<ZoomLevel> parseZoomArgument(std::string_view text) {
   if (text == "fit") return ZoomLevel::fit();
   for (std::int32_t k = kFinestIn; k >= 2; k /= 2) {

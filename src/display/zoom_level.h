@@ -30,6 +30,12 @@ ZoomLevel zoomOfItem(std::int32_t index);  // the index clamped into the list
 std::int32_t itemOfZoom(const ZoomLevel& zoom);
 inline constexpr std::int32_t kOneToOneItem = 3;
 
+// The zoom one step finer (steps < 0) or coarser (steps > 0) along the items. Zooming in from
+// «Весь файл» goes to the coarsest 1:k that still fills the view (1:1 when the recording has
+// no more columns than the view has pixels), not to 1:1024, which on a short recording would show
+// less than the whole.
+ZoomLevel zoomStep(const ZoomLevel& zoom, std::int32_t steps, std::int64_t columnCount, std::int32_t viewWidth);
+
 // spectrum-render's --zoom values: "8x", "4x", "2x", "1", "2", "4" … "1024" and "fit".
 std::optional<ZoomLevel> parseZoomArgument(std::string_view text);
 

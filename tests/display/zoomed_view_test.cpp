@@ -300,6 +300,25 @@ TEST(ZoomGeometry, StepsAboutOnePixelKeepAimingAtItsColumn) {
   }
 }
 
+TEST(ZoomStep, AlongTheItemsAndInFromTheWholeFile) {
+  const struct {
+    ZoomLevel from;
+    std::int32_t steps;
+    std::int64_t columns;
+    ZoomLevel to;
+  } cases[] = {
+      {ZoomLevel::out(1), -1, 56'251, ZoomLevel::in(2)},      {ZoomLevel::in(8), -1, 56'251, ZoomLevel::in(8)},
+      {ZoomLevel::out(1024), 1, 56'251, ZoomLevel::fit()},    {ZoomLevel::fit(), 1, 56'251, ZoomLevel::fit()},
+      {ZoomLevel::fit(), -1, 56'251, ZoomLevel::out(64)},     {ZoomLevel::fit(), -1, 81'920, ZoomLevel::out(128)},
+      {ZoomLevel::fit(), -1, 655'360, ZoomLevel::out(1024)},  {ZoomLevel::fit(), -1, 10'000'000, ZoomLevel::out(1024)},
+      {ZoomLevel::fit(), -1, 1'280, ZoomLevel::out(2)},       {ZoomLevel::fit(), -1, 1'279, ZoomLevel::out(1)},
+      {ZoomLevel::fit(), -1, 300, ZoomLevel::out(1)},         {ZoomLevel::fit(), -2, 56'251, ZoomLevel::out(32)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(zoomStep(c.from, c.steps, c.columns, 640), c.to) << c.columns << " " << c.steps;
+  }
+}
+
 TEST(ZoomGeometry, ReadoutTimeIsThatOfTheFirstColumnCovered) {
   // 48 kHz, 512 points, Размер: a column is 10.667 ms.
   const struct {
