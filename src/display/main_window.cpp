@@ -473,8 +473,12 @@ void TForm1::followPlayback(std::int64_t playedMicroseconds) {
   const std::int32_t hop = store_.fftSize / store_.shiftDivisor;
   const std::int32_t column = columnOfSample(sampleAtTime(playing_, playedMicroseconds, store_.sampleRate), hop);
   if (!zoom_.oneToOne()) {
-    // The line and the following scroll count in columns; at other zooms what is heard shows no line.
-    PaintBox2->setPlayLine(std::nullopt);
+    // Zoomed, the line stands at the first pixel covering the column, and the view follows it the
+    // same way: a column that left the screen is brought to the left edge.
+    const ZoomGeometry geometry = zoomGeometry();
+    if (!geometry.pixelOfColumn(ScrollBar1->value(), column)) ScrollBar1->setValue(geometry.scrollValueFor(column, 0));
+    const std::optional<std::int64_t> x = geometry.pixelOfColumn(ScrollBar1->value(), column);
+    PaintBox2->setPlayLine(x ? std::optional<int>(static_cast<int>(*x)) : std::nullopt);
     return;
   }
   const std::int32_t width = PaintBox2->width();

@@ -117,6 +117,22 @@ std::int32_t ZoomGeometry::scrollValueFor(std::int64_t column, std::int64_t x) c
   return std::clamp<std::int32_t>(clampToInt32(value), 0, scrollMaximum());
 }
 
+std::optional<std::int64_t> ZoomGeometry::pixelOfColumn(std::int64_t scrollValue, std::int64_t column) const {
+  // Pixels cover ever later columns from left to right: the first one reaching past the column.
+  std::int64_t low = 0;
+  std::int64_t high = viewWidth_;
+  while (low < high) {
+    const std::int64_t middle = low + (high - low) / 2;
+    if (columnsAt(scrollValue, middle).end > column) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  if (low == viewWidth_ || columnsAt(scrollValue, low).first > column) return std::nullopt;
+  return low;
+}
+
 std::optional<PeakBins> ZoomGeometry::overviewBins() const {
   if (zoom_.kind == ZoomLevel::Kind::kOut && zoom_.factor > 1) return PeakBins{zoom_.factor, columnCount_, 0};
   if (zoom_.kind == ZoomLevel::Kind::kFit && columnCount_ > viewWidth_) return PeakBins{0, columnCount_, viewWidth_};

@@ -58,6 +58,8 @@ class ZoomGeometry {
   ColumnSpan columnsAt(std::int64_t scrollValue, std::int64_t x) const;
   // The scroll value that puts column under view pixel x (as near as the range allows).
   std::int32_t scrollValueFor(std::int64_t column, std::int64_t x) const;
+  // The first view pixel in [0, viewWidth) that covers column, or nothing when none does.
+  std::optional<std::int64_t> pixelOfColumn(std::int64_t scrollValue, std::int64_t column) const;
   // The view's columns as an overview takes them (zoomed out, or fitted to more columns than
   // pixels): one overview pixel per view pixel. Empty otherwise.
   std::optional<PeakBins> overviewBins() const;

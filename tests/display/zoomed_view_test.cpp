@@ -319,6 +319,34 @@ TEST(ZoomStep, AlongTheItemsAndInFromTheWholeFile) {
   }
 }
 
+// The playback line's pixel: the first pixel covering the column, found back from columnsAt.
+TEST(ZoomGeometry, PixelOfAColumnIsTheFirstThatCoversIt) {
+  const struct {
+    ZoomLevel zoom;
+    std::int64_t columns;
+    std::int32_t value;
+    std::int64_t column;
+    std::optional<std::int64_t> x;
+  } cases[] = {
+      {ZoomLevel::out(1), 1000, 100, 150, 50},   {ZoomLevel::out(1), 1000, 100, 99, std::nullopt},
+      {ZoomLevel::out(1), 1000, 100, 740, std::nullopt},
+      {ZoomLevel::in(4), 1000, 100, 150, 200},   {ZoomLevel::in(4), 1000, 100, 260, std::nullopt},
+      {ZoomLevel::out(8), 100'000, 100, 807, 0}, {ZoomLevel::out(8), 100'000, 100, 808, 1},
+      {ZoomLevel::out(8), 100'000, 100, 799, std::nullopt},
+      {ZoomLevel::fit(), 300, 0, 0, 0},          {ZoomLevel::fit(), 300, 0, 1, 3},
+      {ZoomLevel::fit(), 300, 0, 299, 638},      {ZoomLevel::fit(), 56'251, 0, 56'250, 639},
+      {ZoomLevel::fit(), 56'251, 0, 28'125, 320}, {ZoomLevel::fit(), 56'251, 0, 56'251, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const ZoomGeometry geometry(c.zoom, c.columns, 640);
+    EXPECT_EQ(geometry.pixelOfColumn(c.value, c.column), c.x) << c.column;
+    if (c.x) {
+      const ColumnSpan span = geometry.columnsAt(c.value, *c.x);
+      EXPECT_TRUE(span.first <= c.column && c.column < span.end) << c.column;
+    }
+  }
+}
+
 TEST(ZoomGeometry, ReadoutTimeIsThatOfTheFirstColumnCovered) {
   // 48 kHz, 512 points, Размер: a column is 10.667 ms.
   const struct {
