@@ -12,12 +12,10 @@
 #include <QMimeData>
 #include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <new>
 
@@ -30,7 +28,6 @@
 #include "display/cursor_readout.h"
 #include "display/dropped_file.h"
 #include "display/item_combo_box.h"
-#include "display/go_to_time.h"
 #include "display/paint_box.h"
 #include "display/picture_input.h"
 #include "display/status_bar.h"
@@ -248,6 +245,8 @@ void TForm1::guardedRedraw(Body&& body) {
     queueRedrawFailure(messageOf(error));
   }
 }
+
+void TForm1::guardedCall(const std::function<void()>& body) { guarded(body); }
 
 void TForm1::reportFailure(const std::string& message) {
   lastFailureShown_ = message;
@@ -519,71 +518,6 @@ void TForm1::dropFile(const std::string& fileName) {
       case DroppedFileKind::Ignored:
         break;
     }
-  });
-}
-
-}  // namespace spectrum
-
-namespace spectrum {
-
-void TForm1::applyZoom(const ZoomLevel& zoom, int x) {
-  ComboBox3->setItemIndex(itemOfZoom(zoom));
-  if (zoom == zoom_) return;
-  const std::int64_t column = anchoredColumn(zoomAnchor_, zoomGeometry(), ScrollBar1->value(), x);
-  zoom_ = zoom;
-  const ZoomGeometry after = zoomGeometry();
-  {
-    // One composition for the new range and position, not one for each.
-    const QSignalBlocker blocker(ScrollBar1);
-    ScrollBar1->setMaximum(after.scrollMaximum());
-    ScrollBar1->setValue(after.scrollValueFor(column, x));
-  }
-  zoomAnchor_ = ZoomAnchor{column, x, ScrollBar1->value(), zoom_};
-  if (store_.sampleCount > 0) showFFT();
-}
-
-void TForm1::ComboBox3Change() {
-  guarded([this] {
-    // Typed text that names no zoom leaves the view as it is.
-    if (ComboBox3->itemIndex() >= 0) applyZoom(zoomOfItem(ComboBox3->itemIndex()), PaintBox2->width() / 2);
-  });
-}
-
-void TForm1::zoomAbout(int steps, int x) {
-  guarded([&] { applyZoom(zoomStep(zoom_, steps, store_.columnCount, PaintBox2->width()), x); });
-}
-
-void TForm1::stepView(ViewStep step) {
-  guarded([&] { ScrollBar1->setValue(scrollValueAfter(step, ScrollBar1->value(), zoomGeometry(), PaintBox2->width())); });
-}
-
-void TForm1::wheelView(int angleDelta, bool wholeViews) {
-  guarded([&] {
-    ScrollBar1->setValue(
-        scrollValueAfterWheel(angleDelta, wholeViews, ScrollBar1->value(), zoomGeometry(), PaintBox2->width()));
-  });
-}
-
-void TForm1::N6Click() {
-  guarded([this] {
-    if (store_.sampleCount <= 0 || store_.fftSize <= 0 || store_.shiftDivisor <= 0) return;
-    const std::string separator = localeDecimalSeparator();
-    const std::int64_t hop = store_.fftSize / store_.shiftDivisor;
-    const std::int64_t left = zoomGeometry().columnsAt(ScrollBar1->value(), 0).first;
-    // The field starts at the left edge's time; giving it back unchanged (or cancelling) moves nothing.
-    const std::string current =
-        formatThousandths(static_cast<std::int64_t>(std::llround(static_cast<long double>(left) * hop * 1000 /
-                                                                 std::max(store_.sampleRate, 1))),
-                          separator);
-    const std::string text = dialogs_.inputBox("Перейти к времени", "Время (с):", current);
-    if (text == current) return;
-    const GoToTimeAnswer answer =
-        columnOfTimeText(text, separator, store_.sampleCount, store_.sampleRate, hop);
-    if (answer.column < 0) {
-      dialogs_.showError(answer.refusal);
-      return;
-    }
-    ScrollBar1->setValue(zoomGeometry().scrollValueFor(answer.column, 0));
   });
 }
 

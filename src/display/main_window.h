@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -119,6 +120,7 @@ class TForm1 : public QMainWindow {
   void guarded(Body&& body);
   template <class Body>
   void guardedRedraw(Body&& body);
+  void guardedCall(const std::function<void()>& body);  // guarded, for handlers in other files
   void reportFailure(const std::string& message);
   void queueRedrawFailure(const std::string& message);
 

@@ -10,6 +10,7 @@ add_library(spectrum_window STATIC
   item_combo_box.h
   main_window.cpp
   main_window.h
+  main_window_zoom.cpp
   paint_box.cpp
   paint_box.h
   picture_input.cpp
