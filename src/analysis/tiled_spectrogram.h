@@ -85,6 +85,8 @@ class TiledSpectrogram : public ColumnSource {
   // Tiles computed to the end since construction: a cached tile shown again does not count.
   std::uint64_t tilesComputed() const;
   const TileCache& cache() const { return cache_; }
+  // A cached tile of any analysis, for readers that walk columns on their own (the overviews).
+  std::shared_ptr<const Tile> cachedTile(const TileKey& key) const { return cache_.find(key); }
 
  private:
   struct Job {

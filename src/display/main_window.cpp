@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 #include <new>
 
 #include "analysis/analysis_choices.h"
@@ -31,6 +32,7 @@
 #include "display/dropped_file.h"
 #include "display/item_combo_box.h"
 #include "display/paint_box.h"
+#include "display/picture_input.h"
 #include "display/status_bar.h"
 #include "display/view_menu.h"
 #include "display/window_placement.h"
@@ -73,6 +75,7 @@ TForm1::TForm1(SignalStore& store, Dialogs& dialogs, QWidget* parent)
       store_(store),
       dialogs_(dialogs),
       tiles_(defaultTileCacheBytes(), defaultBuildThreads()),
+      peaks_(&tiles_, defaultTileCacheBytes() / 4, defaultBuildThreads()),
       player_(new AudioPlayer(this)) {
   buildControls();
 
@@ -80,9 +83,11 @@ TForm1::TForm1(SignalStore& store, Dialogs& dialogs, QWidget* parent)
   store_.viewImage = GreyImage();
   PaintBox2->setImage(&store_.viewImage);
   // Tiles arrive on worker threads; one queued paint request at a time is enough for any number.
-  tiles_.setReadyCallback([this] {
+  const auto askForPaint = [this] {
     if (!paintPosted_.exchange(true)) QMetaObject::invokeMethod(this, "tileArrived", Qt::QueuedConnection);
-  });
+  };
+  tiles_.setReadyCallback(askForPaint);
+  peaks_.setReadyCallback(askForPaint);
 
   connect(N2, &QAction::triggered, this, &TForm1::N2Click);
   connect(N3, &QAction::triggered, this, &TForm1::N3Click);
@@ -97,10 +102,18 @@ TForm1::TForm1(SignalStore& store, Dialogs& dialogs, QWidget* parent)
   connect(ViewMenu1, &ViewMenu::changed, this, &TForm1::viewChoicesChanged);
   connect(ViewMenu1, &ViewMenu::bandRequested, this, &TForm1::askFrequencyBand);
   connect(PaintBox2, &PaintBox::shiftWheelTurned, this, &TForm1::PaintBox2ShiftWheel);
+  connect(ComboBox3, &ItemComboBox::changed, this, &TForm1::ComboBox3Change);
+  connect(N6, &QAction::triggered, this, &TForm1::N6Click);
+  auto* picture = new PictureInput(PaintBox2);
+  connect(picture, &PictureInput::stepped, this, &TForm1::stepView);
+  connect(picture, &PictureInput::wheeled, this, &TForm1::wheelView);
+  connect(picture, &PictureInput::zoomed, this, &TForm1::zoomAbout);
 }
 
 TForm1::~TForm1() {
   stopPlayback();
+  peaks_.setReadyCallback(nullptr);
+  peaks_.releaseSignal();
   tiles_.setReadyCallback(nullptr);
   tiles_.releaseSignal();
   setAcceptDrops(false);
@@ -123,6 +136,10 @@ void TForm1::buildControls() {
   N4 = N1->addAction(QStringLiteral("Открыть другой аудио файл…"));
   N4->setObjectName(QStringLiteral("N4"));
   ViewMenu1 = new ViewMenu(MainMenu1, this);
+  N6 = ViewMenu1->menu->addAction(QStringLiteral("Перейти к времени…"));
+  N6->setObjectName(QStringLiteral("N6"));
+  N6->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+  addAction(N6);  // the shortcut works wherever the focus is in the window
 
   auto* client = new QWidget(this);
   QFont formFont = client->font();
@@ -165,6 +182,19 @@ void TForm1::buildControls() {
   ComboBox2->addItems(shiftItems);
   ComboBox2->setItemIndex(0);
   ComboBox2->setGeometry(192 + pushed, 8, fittingWidth(*ComboBox2, 81), 21);
+
+  Label3 = new QLabel(QStringLiteral("Масштаб"), Panel3);
+  Label3->setObjectName(QStringLiteral("Label3"));
+  Label3->move(284, 11);
+  Label3->adjustSize();
+
+  ComboBox3 = new ItemComboBox(Panel3);
+  ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
+  QStringList zoomItems;
+  for (const std::string& item : zoomItemTexts()) zoomItems.append(QString::fromStdString(item));
+  ComboBox3->addItems(zoomItems);
+  ComboBox3->setItemIndex(kOneToOneItem);
+  ComboBox3->setGeometry(340, 8, 89, 21);
 
   Panel2 = new QFrame(client);
   Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -211,6 +241,7 @@ void TForm1::buildControls() {
 
   setTabOrder(ScrollBar1, ComboBox1);
   setTabOrder(ComboBox1, ComboBox2);
+  setTabOrder(ComboBox2, ComboBox3);
   ScrollBar1->setFocus();
 
   // Qt places the frame's corner and sizes the client area; the menu bar sits inside the latter.
@@ -236,6 +267,8 @@ void TForm1::guardedRedraw(Body&& body) {
     queueRedrawFailure(messageOf(error));
   }
 }
+
+void TForm1::guardedCall(const std::function<void()>& body) { guarded(body); }
 
 void TForm1::reportFailure(const std::string& message) {
   lastFailureShown_ = message;
@@ -264,17 +297,32 @@ void TForm1::showFFT() {
   makeFFT();
   // Lowering Max below the position moves it, and valueChanged draws once more from in here.
   ScrollBar1->setMinimum(0);
-  ScrollBar1->setMaximum(scrollMaximum(store_.columnCount, PaintBox2->viewWidth()));
+  const ZoomGeometry geometry = zoomGeometry();
+  ScrollBar1->setMaximum(geometry.scrollMaximum());
 
   tiles_.setAnalysis(signalSpanOf(store_), store_.signalGeneration, analysisSettingsOf(store_));
   const std::int64_t position = ScrollBar1->value();
   const std::int64_t width = PaintBox2->viewWidth();
-  // While idle the workers go on a screen further in the direction the view last moved.
-  const std::int64_t ahead = position >= lastPosition_ ? width : -width;
-  lastPosition_ = position;
-  tiles_.request(position, position + width, ahead);
+  if (const std::optional<PeakBins> overview = geometry.overviewBins()) {
+    peaks_.setAnalysis(signalSpanOf(store_), store_.signalGeneration, analysisSettingsOf(store_));
+    peaks_.select(*overview);
+    const std::int64_t first = geometry.sourcePosition(position);
+    peaks_.request(first, first + width);
+  } else {
+    peaks_.request(0, 0);
+    // The columns shown, which at 1:1 are [position, position + width).
+    const std::int64_t first = geometry.columnsAt(position, 0).first;
+    const std::int64_t shown = geometry.columnsAt(position, width - 1).end - first;
+    // While idle the workers go on a screen further in the direction the view last moved.
+    const std::int64_t ahead = first >= lastPosition_ ? shown : -shown;
+    lastPosition_ = first;
+    tiles_.request(first, first + shown, ahead);
+  }
+  overviewShown_ = geometry.overviewBins().has_value();
+  // Asked before the composition reads the tiles: exact then means exact in the picture too.
+  overviewExact_ = overviewShown_ && peaks_.exact();
   applyBand();
-  composer_.compose(tiles_, position, store_.viewImage);
+  composer_.compose(tiles_, &peaks_, geometry, position, store_.viewImage);
   PaintBox2->setPending(composer_.pending());
   PaintBox2->setShown(composer_.shown());
   updateAxes();
@@ -285,7 +333,11 @@ void TForm1::showFFT() {
   lastFailureShown_.reset();
 }
 
-bool TForm1::viewComplete() const { return composer_.pending().empty() && tiles_.progress().complete(); }
+bool TForm1::viewComplete() const {
+  return composer_.pending().empty() && (overviewShown_ ? overviewExact_ : tiles_.progress().complete());
+}
+
+ZoomGeometry TForm1::zoomGeometry() const { return ZoomGeometry(zoom_, store_.columnCount, PaintBox2->viewWidth()); }
 
 void TForm1::tileArrived() {
   paintPosted_ = false;
@@ -295,7 +347,13 @@ void TForm1::tileArrived() {
 void TForm1::showAnalysisProgress() {
   const AnalysisProgress progress = tiles_.progress();
   QString text;
-  if (!progress.complete()) {
+  if (overviewShown_) {
+    const AnalysisProgress exact = peaks_.progress();
+    if (!overviewExact_) {
+      text = QStringLiteral("Обзор (предварительный): %1 %")
+                 .arg(100 * exact.ready / std::max<std::int64_t>(exact.wanted, 1));
+    }
+  } else if (!progress.complete()) {
     text = QStringLiteral("Расчёт: %1 %").arg(100 * progress.ready / std::max<std::int64_t>(progress.wanted, 1));
   }
   StatusBar1->setPanel(kProgressPanel, kProgressPanelWidth, text);
@@ -303,7 +361,10 @@ void TForm1::showAnalysisProgress() {
 
 LoadContext TForm1::loadContext() {
   return LoadContext{dialogs_, [this] { makeFFT(); }, [this] { showFFT(); }, localeDecimalSeparator(),
-                     [this] { tiles_.releaseSignal(); }};
+                     [this] {
+                       peaks_.releaseSignal();
+                       tiles_.releaseSignal();
+                     }};
 }
 
 void TForm1::openDataFile(const std::string& fileName) {
@@ -383,6 +444,13 @@ void TForm1::PaintBox2MouseMove(int x, int y) {
       input.bandLowHz = shown.lowHz;
       input.bandHighHz = shown.highHz;
     }
+    if (!zoom_.oneToOne()) {
+      // The time of the first column the pixel covers.
+      input.scrollPosition = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+          zoomGeometry().columnsAt(ScrollBar1->value(), x).first, std::numeric_limits<std::int32_t>::min(),
+          std::numeric_limits<std::int32_t>::max()));
+      input.x = 0;
+    }
     const ReadoutTexts texts = cursorReadout(input, localeDecimalSeparator());
     StatusBar1->setPanel(0, kReadoutPanelWidth, QString::fromStdString(texts.time));
     StatusBar1->setPanel(1, kReadoutPanelWidth, QString::fromStdString(texts.frequency));
@@ -396,7 +464,9 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
   }
   event->accept();
   // Holding the key down must not start and stop over and over.
-  if (!event->isAutoRepeat()) guarded([this] { playOrStop(ScrollBar1->value()); });
+  if (!event->isAutoRepeat()) {
+    guarded([this] { playOrStop(static_cast<std::int32_t>(zoomGeometry().columnsAt(ScrollBar1->value(), 0).first)); });
+  }
 }
 
 void TForm1::playOrStop(std::int32_t startColumn) {
@@ -406,7 +476,11 @@ void TForm1::playOrStop(std::int32_t startColumn) {
   }
   if (store_.fftSize <= 0 || store_.shiftDivisor <= 0) return;  // nothing analysed, nothing shown
   const std::int32_t hop = store_.fftSize / store_.shiftDivisor;
-  const PlaySpan span = visiblePlaySpan(startColumn, ScrollBar1->value(), PaintBox2->viewWidth(), hop,
+  const ZoomGeometry geometry = zoomGeometry();
+  const std::int64_t firstShown = geometry.columnsAt(ScrollBar1->value(), 0).first;
+  const auto shown =
+      static_cast<std::int32_t>(geometry.columnsAt(ScrollBar1->value(), PaintBox2->width() - 1).end - firstShown);
+  const PlaySpan span = visiblePlaySpan(startColumn, static_cast<std::int32_t>(firstShown), shown, hop,
                                         store_.columnCount, store_.sampleCount);
   if (span.empty()) return;
   std::vector<std::int16_t> samples(store_.samples.begin() + span.firstSample, store_.samples.begin() + span.endSample);
@@ -427,6 +501,15 @@ void TForm1::followPlayback(std::int64_t playedMicroseconds) {
   if (store_.fftSize <= 0 || store_.shiftDivisor <= 0) return;
   const std::int32_t hop = store_.fftSize / store_.shiftDivisor;
   const std::int32_t column = columnOfSample(sampleAtTime(playing_, playedMicroseconds, store_.sampleRate), hop);
+  if (!zoom_.oneToOne()) {
+    // Zoomed, the line stands at the first pixel covering the column, and the view follows it the
+    // same way: a column that left the screen is brought to the left edge.
+    const ZoomGeometry geometry = zoomGeometry();
+    if (!geometry.pixelOfColumn(ScrollBar1->value(), column)) ScrollBar1->setValue(geometry.scrollValueFor(column, 0));
+    const std::optional<std::int64_t> x = geometry.pixelOfColumn(ScrollBar1->value(), column);
+    PaintBox2->setPlayLine(x ? std::optional<int>(static_cast<int>(*x)) : std::nullopt);
+    return;
+  }
   const std::int32_t width = PaintBox2->viewWidth();
   if (const std::optional<std::int32_t> position =
           followedScrollPosition(column, ScrollBar1->value(), width, ScrollBar1->maximum())) {

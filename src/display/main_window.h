@@ -3,14 +3,19 @@
 #include <QMainWindow>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "analysis/peak_columns.h"
 #include "analysis/tiled_spectrogram.h"
 #include "common/dialogs.h"
 #include "display/playback_position.h"
 #include "display/view_composer.h"
 #include "display/view_settings.h"
+#include "display/view_steps.h"
+#include "display/zoom_level.h"
+#include "display/zoomed_view.h"
 #include "signal/load_context.h"
 #include "signal/signal_store.h"
 
@@ -48,6 +53,7 @@ class TForm1 : public QMainWindow {
   QAction* N3;  // Файл → Открыть файл данных
   QAction* N4;  // Файл → Открыть другой аудио файл…
   ViewMenu* ViewMenu1;  // Вид
+  QAction* N6;  // Вид → Перейти к времени… (Ctrl+G)
 
   // Tool panel along the top
   QFrame* Panel3;
@@ -55,6 +61,8 @@ class TForm1 : public QMainWindow {
   ItemComboBox* ComboBox1;  // FFT size N
   QLabel* Label2;           // "Сдвиг"
   ItemComboBox* ComboBox2;  // shift: frames start N / 2^k samples apart
+  QLabel* Label3;           // "Масштаб"
+  ItemComboBox* ComboBox3;  // time zoom: "×8" … "1:1" … "1:1024", «Весь файл»
 
   // Client panel: the picture, the scroll bar under it, the status bar at the bottom
   QFrame* Panel2;
@@ -76,6 +84,9 @@ class TForm1 : public QMainWindow {
   // Whether every column of the view is computed (what the last paint asked for is ready).
   bool viewComplete() const;
   const TiledSpectrogram& analysis() const { return tiles_; }
+  // The zoom the view is drawn at, and the conversions between its pixels, columns and scroll.
+  const ZoomLevel& zoom() const { return zoom_; }
+  ZoomGeometry zoomGeometry() const;
 
   // What is remembered between runs: the «Вид» choices and the window's place (kept on the
   // screen). The last folder is the dialogs' to keep.
@@ -100,6 +111,11 @@ class TForm1 : public QMainWindow {
   void viewChoicesChanged();
   void askFrequencyBand();
   void PaintBox2ShiftWheel(double steps, int y);
+  void ComboBox3Change();
+  void N6Click();
+  void stepView(spectrum::ViewStep step);
+  void wheelView(int angleDelta, bool wholeViews);
+  void zoomAbout(int steps, int x);
 
  private:
   void buildControls();
@@ -112,6 +128,7 @@ class TForm1 : public QMainWindow {
   void applyBand();
   void updateAxes();
   FrequencyBand shownBand() const;
+  void applyZoom(const ZoomLevel& zoom, int x);
 
   // Every handler body runs inside one of these, so no exception reaches Qt's event loop.
   // A user action's failure is always shown. A redraw's failure (paint, scroll) is shown once,
@@ -121,6 +138,7 @@ class TForm1 : public QMainWindow {
   void guarded(Body&& body);
   template <class Body>
   void guardedRedraw(Body&& body);
+  void guardedCall(const std::function<void()>& body);  // guarded, for handlers in other files
   void reportFailure(const std::string& message);
   void queueRedrawFailure(const std::string& message);
 
@@ -133,8 +151,13 @@ class TForm1 : public QMainWindow {
 
   SignalStore& store_;
   Dialogs& dialogs_;
-  ViewComposer composer_;
+  ZoomedComposer composer_;
   TiledSpectrogram tiles_;
+  PeakColumns peaks_;  // the zoomed-out overviews, from tiles_ where it has the columns
+  ZoomLevel zoom_;
+  std::optional<ZoomAnchor> zoomAnchor_;  // where the last zoom step left the view
+  bool overviewShown_ = false;
+  bool overviewExact_ = false;  // the picture shows the overview's exact maxima
   std::int64_t lastPosition_ = 0;        // tells the direction of travel, for work ahead
   std::atomic<bool> paintPosted_{false};  // a tile's paint request is on its way
   bool insidePaint_ = false;

@@ -13,8 +13,11 @@ add_library(spectrum_window STATIC
   main_window.cpp
   main_window.h
   main_window_view.cpp
+  main_window_zoom.cpp
   paint_box.cpp
   paint_box.h
+  picture_input.cpp
+  picture_input.h
   qt_dialogs.cpp
   qt_dialogs.h
   status_bar.cpp

@@ -1,6 +1,7 @@
 #include "display/status_bar.h"
 
 #include <QLabel>
+#include <algorithm>
 
 namespace spectrum {
 
@@ -8,7 +9,7 @@ namespace {
 constexpr int kInitialPanelWidth = 50;
 }
 
-// The first panel keeps exactly the width it is given. The others take it as their least width and
+// The first panel keeps exactly the width it is given, unless its text needs more. The others take it as their least width and
 // grow to show their whole text, so a long frequency such as "Частота: 22050 Гц" is never cut; the
 // last one reaches to the bar's right end, as a status bar's last part does.
 StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
@@ -32,9 +33,16 @@ void StatusBar::setWidth(std::size_t index, int width) {
 
 void StatusBar::setPanel(int index, int width, const QString& text) {
   const auto i = static_cast<std::size_t>(index);
-  if (panelWidth(index) != width) setWidth(i, width);
   QLabel* panel = panels_.at(i);
   if (panel->text() != text) panel->setText(text);
+  // The first panel, too, grows to show its whole text (the times of long recordings).
+  // (A fixed-width label's size hint is its width, so the text is measured itself.)
+  if (i == 0) {
+    const QMargins margins = panel->contentsMargins();
+    width = std::max(width, panel->fontMetrics().horizontalAdvance(text) + margins.left() + margins.right() +
+                                2 * panel->margin() + 1);
+  }
+  if (panelWidth(index) != width) setWidth(i, width);
 }
 
 int StatusBar::panelWidth(int index) const { return panels_.at(static_cast<std::size_t>(index))->minimumWidth(); }

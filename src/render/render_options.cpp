@@ -72,7 +72,8 @@ ParseResult usageError(std::string message) {
 
 bool takesValue(std::string_view name) {
   return name == "--fft" || name == "--shift" || name == "--rate" || name == "--view" || name == "--channel" ||
-         isLookOption(name);
+         isLookOption(name) ||
+         name == "--zoom";
 }
 
 }  // namespace
@@ -155,10 +156,15 @@ ParseResult parseRenderOptions(const std::vector<std::string>& arguments) {
       const auto view = parseView(value);
       if (view) options.view = view;
       else note("--view must be WxH or WxH+POS (W, H at least 1, POS at least 0), not '" + value + "'");
+    } else if (name == "--zoom") {
+      const auto zoom = parseZoomArgument(value);
+      if (zoom) options.zoom = *zoom;
+      else note("--zoom must be 8x, 4x, 2x, 1, 2, 4, ... 1024 or fit, not '" + value + "'");
     } else {
       options.rateText = value;
     }
   }
+  if (options.zoom.kind == ZoomLevel::Kind::kFit && !options.view) note("--zoom fit needs --view, the width to fit into");
 
   if (options.raw && options.any) note("--raw and --any exclude each other");
   if (operands.size() >= 2) {
@@ -227,6 +233,10 @@ std::string usageText() {
       "                    RGB PNG and cannot go to PGM\n"
       "  --band F1:F2      only the frequencies from F1 to F2 Hz (the rows of that band)\n"
       "  --axes            a frequency scale on the left and a time scale under the picture\n"
+      "  --zoom Z          time zoom: 8x, 4x, 2x (pixels per column), 1 (default), 2, 4, ... 1024\n"
+      "                    (columns per pixel, each pixel the maximum of its columns) or fit (the\n"
+      "                    whole recording in the --view width); with --view, POS counts columns,\n"
+      "                    or view pixels when zoomed out\n"
       "  --report          print the WAV header report (or the recording's report) to\n"
       "                    standard error\n"
       "  -h, --help        print this help and exit\n"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/view_choices.h"
+#include "display/zoom_level.h"
 #include "signal/raw_data_loader.h"
 
 namespace spectrum {
@@ -36,6 +37,7 @@ struct RenderOptions {
   bool report = false;
   std::optional<ViewRequest> view;
   ViewChoices look;                    // --gain, --scale, --floor, --palette, --band, --axes
+  ZoomLevel zoom;  // --zoom: 1:1 unless given; with --view, POS counts the scroll bar's units at it
   bool operator==(const RenderOptions&) const = default;
 };
 

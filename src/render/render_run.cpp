@@ -20,6 +20,7 @@
 #include "render/output_file.h"
 #include "render/progress_line.h"
 #include "render/spilled_spectrogram.h"
+#include "render/zoomed_render.h"
 #include "signal/load_context.h"
 #include "signal/raw_data_loader.h"
 #include "signal/signal_store.h"
@@ -108,7 +109,13 @@ int runRender(const RenderOptions& options) {
     // from the temporary file.
     const bool plainGrey = options.look.palette == Palette::kGrey && !options.look.axes;
     if (options.view) {
-      placement.firstSecond = composeRequestedView(options, store, settings) * placement.secondsPerColumn;
+      if (options.zoom.oneToOne()) {
+        placement.firstSecond = composeRequestedView(options, store, settings) * placement.secondsPerColumn;
+      } else {
+        composeZoomedView(options, store, settings);
+      }
+    } else if (!options.zoom.oneToOne()) {
+      whole = zoomedWholeImage(options, store, settings);
     } else if (changesThePicture(options.look)) {
       whole = wholeImageInLook(store, settings, options.look, defaultTileCacheBytes());
     } else if (wholeImageFits(store, settings) || !plainGrey) {

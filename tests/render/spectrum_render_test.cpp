@@ -24,6 +24,7 @@
 #include "display/frequency_band.h"
 #include "display/palettes.h"
 #include "display/view_composer.h"
+#include "display/zoom_level.h"
 #include "signal/signal_store.h"
 #include "support/wave_bytes.h"
 
@@ -471,6 +472,91 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"OutputFolderMissing", {"short.wav", "no/out.png"},
                     "spectrum-render: Cannot create file \"no/out.png\". No such file or directory\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct ZoomedCase {
+  const char* name;
+  const char* zoom;
+  const char* view;  // "" for the whole image
+  std::int32_t width;
+  std::int32_t height;
+  std::int32_t position;
+};
+
+void PrintTo(const ZoomedCase& c, std::ostream* os) { *os << c.name; }
+
+class ZoomedRender : public SpectrumRender, public ::testing::WithParamInterface<ZoomedCase> {};
+
+// Against the whole reference image: each pixel the maximum of the columns it covers, then (for a
+// view) the vertical area averaging; the whole image at a zoom keeps every row.
+TEST_P(ZoomedRender, ShowsTheMaximumOfTheCoveredColumns) {
+  const ZoomedCase& c = GetParam();
+  write("in.wav", waveFile(testSignal()));
+  std::vector<std::string> arguments{"--fft", "256", "--shift", "2", "--zoom", c.zoom};
+  if (*c.view != '\0') arguments.insert(arguments.end(), {"--view", c.view});
+  arguments.insert(arguments.end(), {"in.wav", "out.png"});
+  const Outcome result = run(arguments);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+
+  const SignalStore store = builtStore(256, 2, std::max(c.width, 1), std::max(c.height, 1));
+  const GreyImage whole = referenceImage(store);
+  const ZoomLevel zoom = *parseZoomArgument(c.zoom);
+  const bool isView = *c.view != '\0';
+  std::int32_t width = c.width;
+  if (!isView) {
+    width = zoom.kind == ZoomLevel::Kind::kIn ? whole.width() * zoom.factor
+                                              : (whole.width() + zoom.factor - 1) / zoom.factor;
+  }
+  // The window's geometry counts the frames; the image's columns are what exists.
+  const ZoomGeometry geometry(zoom, isView ? store.columnCount : whole.width(), width);
+  const std::int32_t value = isView ? std::min(c.position, geometry.scrollMaximum()) : 0;
+  GreyImage columns(width, whole.height());
+  for (std::int32_t x = 0; x < width; ++x) {
+    const ColumnSpan span = geometry.columnsAt(value, x);
+    const std::int64_t end = std::min<std::int64_t>(span.end, whole.width());
+    if (span.first >= end) continue;
+    for (std::int32_t r = 0; r < whole.height(); ++r) {
+      std::uint8_t level = 0;
+      for (std::int64_t k = span.first; k < end; ++k) level = std::max(level, whole.pixel(static_cast<std::int32_t>(k), r));
+      columns.setPixel(x, r, level);
+    }
+  }
+  if (!isView) {
+    EXPECT_TRUE(sameImage(readPng(file("out.png")), columns));
+    return;
+  }
+  GreyImage expected(c.width, c.height);
+  composeView(columns, 0, expected);
+  EXPECT_TRUE(sameImage(readPng(file("out.png")), expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(SpectrumRender, ZoomedRender,
+                         ::testing::Values(ZoomedCase{"FitIntoAView", "fit", "30x40", 30, 40, 0},
+                                           ZoomedCase{"FitWiderThanTheColumns", "fit", "200x40", 200, 40, 0},
+                                           ZoomedCase{"OutScrolledInPixels", "4", "10x50+3", 10, 50, 3},
+                                           ZoomedCase{"OutPastTheEnd", "2", "20x50+100", 20, 50, 100},
+                                           ZoomedCase{"InScrolledInColumns", "4x", "50x64+7", 50, 64, 7},
+                                           ZoomedCase{"OneToOne", "1", "40x50+5", 40, 50, 5},
+                                           ZoomedCase{"WholeImageOut", "8", "", 0, 0, 0},
+                                           ZoomedCase{"WholeImageIn", "2x", "", 0, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SpectrumRender, ZoomUsageErrors) {
+  write("in.wav", waveFile(testSignal()));
+  const struct {
+    std::vector<std::string> arguments;
+    const char* message;
+  } cases[] = {
+      {{"--zoom", "3", "in.wav", "out.png"}, "--zoom must be 8x, 4x, 2x, 1, 2, 4, ... 1024 or fit, not '3'"},
+      {{"--zoom", "fit", "in.wav", "out.png"}, "--zoom fit needs --view, the width to fit into"},
+  };
+  for (const auto& c : cases) {
+    const Outcome result = run(c.arguments);
+    EXPECT_EQ(result.exitCode, 64);
+    EXPECT_EQ(result.err, std::string("spectrum-render: ") + c.message +
+                              "\nTry 'spectrum-render --help' for more information.\n");
+  }
+  EXPECT_EQ(names(), std::set<std::string>{"in.wav"});
+}
 
 TEST_F(SpectrumRender, UsageErrorExits64AndPointsToHelp) {
   write("in.wav", waveFile(testSignal()));

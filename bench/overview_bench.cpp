@@ -1,0 +1,151 @@
+// What «Весь файл» costs on long recordings: the time to a preview and to the exact overview of a
+// 1920 x 1080 view, against a whole rebuild of the same setting in the same run, and the time to
+// change between two zoom levels already computed. One run, wall-clock milliseconds, with the
+// viewer's threads and cache bounds.
+//
+//   overview_bench            1 h and 6.2 h of 48 kHz signal at 512 / Размер and 4096 / Размер/8
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+#include "analysis/peak_columns.h"
+#include "analysis/spectrogram_lanes.h"
+#include "analysis/tiled_spectrogram.h"
+#include "display/zoomed_view.h"
+
+namespace spectrum::bench {
+namespace {
+
+constexpr std::int64_t kLongest = (std::int64_t{1} << 30) - 1;  // 6.2 h at 48 kHz
+constexpr std::int64_t kHour = std::int64_t{48000} * 3600;
+constexpr std::int32_t kViewWidth = 1920;
+constexpr std::int32_t kViewHeight = 1080;
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double peakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Broadband noise under a slow chirp and bursts, as view_bench makes it.
+std::vector<std::int16_t> longSignal() {
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(kLongest));
+  std::uint32_t state = 12345;
+  double phase = 0.0;
+  for (std::int64_t i = 0; i < kLongest; ++i) {
+    state = state * 1664525u + 1013904223u;
+    const double noise = static_cast<double>(static_cast<std::int32_t>(state) >> 20);
+    phase += 0.02 + 0.5 * static_cast<double>(i % 4'800'000) / 4'800'000.0;
+    const double tone = (i / 24'000) % 4 == 0 ? 6000.0 * __builtin_sin(phase) : 0.0;
+    samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(noise + tone);
+  }
+  return samples;
+}
+
+// Wakes the measuring thread whenever an overview tile arrives.
+struct Arrivals {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::uint64_t count = 0;
+  void arrived() {
+    {
+      const std::lock_guard lock(mutex);
+      ++count;
+    }
+    changed.notify_all();
+  }
+  template <class Done>
+  void waitFor(Done done) {
+    std::unique_lock lock(mutex);
+    while (!done()) changed.wait_for(lock, std::chrono::milliseconds(5));
+  }
+};
+
+bool covered(const PeakColumns& peaks, std::int64_t end) {
+  std::vector<ColumnBlock> blocks;
+  peaks.readColumns(0, end, blocks);
+  std::int64_t columns = 0;
+  for (const ColumnBlock& block : blocks) columns += block.columnCount;
+  return columns == end;
+}
+
+void measure(const std::vector<std::int16_t>& samples, std::int64_t count, const char* length,
+             const AnalysisSettings& settings, const char* name) {
+  const SignalSpan signal{samples.data(), count};
+  const std::int64_t frames = spectrogramFrameCount(count, settings);
+
+  Clock::time_point start = Clock::now();
+  double rebuild = 0;
+  {
+    const GreyImage whole = wholeSpectrogram(signal, settings);
+    rebuild = millisecondsSince(start);
+  }
+
+  TiledSpectrogram tiles(defaultTileCacheBytes(), defaultBuildThreads());
+  tiles.setAnalysis(signal, 1, settings);
+  PeakColumns peaks(&tiles, defaultTileCacheBytes() / 4, defaultBuildThreads());
+  Arrivals arrivals;
+  peaks.setReadyCallback([&] { arrivals.arrived(); });
+  peaks.setAnalysis(signal, 1, settings);
+  const ZoomGeometry fit(ZoomLevel::fit(), frames, kViewWidth);
+  GreyImage view(kViewWidth, kViewHeight);
+  ZoomedComposer composer;
+
+  start = Clock::now();
+  peaks.select(*fit.overviewBins());
+  peaks.request(0, kViewWidth);
+  arrivals.waitFor([&] { return covered(peaks, kViewWidth); });
+  composer.compose(tiles, &peaks, fit, 0, view);
+  const double preview = millisecondsSince(start);
+  arrivals.waitFor([&] { return peaks.exact(); });
+  composer.compose(tiles, &peaks, fit, 0, view);
+  const double exact = millisecondsSince(start);
+
+  // 1:1024 computed too (from the walked columns: nothing of the fitted view is reusable), then
+  // back and forth between the two, each time to a complete exact view.
+  const ZoomGeometry coarse(ZoomLevel::out(1024), frames, kViewWidth);
+  peaks.select(*coarse.overviewBins());
+  peaks.computeNow(0, kViewWidth);
+  double change = 0;
+  constexpr int kChanges = 10;
+  for (int i = 0; i < kChanges; ++i) {
+    const ZoomGeometry& to = i % 2 == 0 ? fit : coarse;
+    start = Clock::now();
+    peaks.select(*to.overviewBins());
+    peaks.request(0, kViewWidth);
+    arrivals.waitFor([&] { return peaks.exact(); });
+    composer.compose(tiles, &peaks, to, 0, view);
+    change += millisecondsSince(start);
+  }
+  std::printf("| %s | %s | %.0f | %.1f | %.0f | %.2f | %.2f |\n", length, name, rebuild, preview, exact,
+              exact / rebuild, change / kChanges);
+  std::fflush(stdout);
+}
+
+}  // namespace
+}  // namespace spectrum::bench
+
+int main() {
+  using namespace spectrum;
+  using namespace spectrum::bench;
+  const std::vector<std::int16_t> samples = longSignal();
+  std::printf("| length | N / shift | whole rebuild | preview | exact «Весь файл» | exact ÷ rebuild | zoom change |\n");
+  std::printf("|---|---|---|---|---|---|---|\n");
+  for (const std::int64_t count : {kHour, kLongest}) {
+    const char* length = count == kHour ? "1 h" : "6.2 h";
+    measure(samples, count, length, {512, 1}, "512 / Размер");
+    measure(samples, count, length, {4096, 8}, "4096 / Размер/8");
+  }
+  std::printf("Peak resident memory: %.0f MB\n", peakMegabytes());
+  return 0;
+}
