@@ -17,6 +17,7 @@ class AxisWidget : public QWidget {
   AxisWidget(Side side, QWidget* parent = nullptr);
 
   void setTicks(std::vector<AxisTick> ticks);
+  const std::vector<AxisTick>& ticks() const { return ticks_; }
   // Pixels its labels keep apart along the axis.
   int labelSpacing() const;
 

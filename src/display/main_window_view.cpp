@@ -52,9 +52,19 @@ void TForm1::updateAxes() {
   const std::string separator = localeDecimalSeparator();
   const double secondsPerColumn = static_cast<double>(store_.fftSize / store_.shiftDivisor) / store_.sampleRate;
   const bool clock = static_cast<double>(store_.sampleCount) / store_.sampleRate >= 3600;
-  // The axes are drawn in points: a point holds columnScale() columns.
-  TimeAxis->setTicks(timeTicks(ScrollBar1->value() * secondsPerColumn, secondsPerColumn * PaintBox2->columnScale(),
-                               PaintBox2->width(),
+  // The axes are drawn in points: a point holds columnScale() view pixels, and a view pixel the
+  // columns the zoom gives it.
+  const ZoomGeometry geometry = zoomGeometry();
+  const ZoomLevel& zoom = geometry.zoom();
+  double columnsPerPixel = 1.0;
+  if (zoom.kind == ZoomLevel::Kind::kIn) columnsPerPixel = 1.0 / zoom.factor;
+  if (zoom.kind == ZoomLevel::Kind::kOut) columnsPerPixel = zoom.factor;
+  if (zoom.kind == ZoomLevel::Kind::kFit) {
+    columnsPerPixel = static_cast<double>(store_.columnCount) / std::max(PaintBox2->viewWidth(), 1);
+  }
+  const double firstColumn = static_cast<double>(geometry.columnsAt(ScrollBar1->value(), 0).first);
+  TimeAxis->setTicks(timeTicks(firstColumn * secondsPerColumn,
+                               secondsPerColumn * columnsPerPixel * PaintBox2->columnScale(), PaintBox2->width(),
                                TimeAxis->labelSpacing(), clock, separator));
   const FrequencyBand shown = shownBand();
   FrequencyAxis->setTicks(

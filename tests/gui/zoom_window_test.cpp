@@ -10,6 +10,7 @@
 #include "common/number_format.h"
 #include "display/item_combo_box.h"
 #include "display/main_window.h"
+#include "display/axis_widget.h"
 #include "display/view_menu.h"
 #include "display/paint_box.h"
 #include "display/status_bar.h"
@@ -93,6 +94,18 @@ class ZoomWindowTest : public QObject {
     dialogs_.reset();
     store_.reset();
     dir_.reset();
+  }
+
+  // The time scale counts the zoom's columns: with «Весь файл» its labels run over the whole
+  // recording (1000 frames of 0.064 s), not over the first view width of columns.
+  void theTimeScaleFollowsTheZoom() {
+    openRecording();
+    form_->ViewMenu1->axesAction->trigger();
+    zoomTo(14);
+    const std::vector<spectrum::AxisTick>& ticks = form_->TimeAxis->ticks();
+    QVERIFY(ticks.size() >= 2);
+    const double lastLabelled = std::stod(ticks.back().label);
+    QVERIFY2(lastLabelled >= 50.0 && lastLabelled <= 64.0, ticks.back().label.c_str());
   }
 
   void theZoomBoxAndTheViewMenu() {
