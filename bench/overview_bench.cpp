@@ -17,11 +17,12 @@
 #include "analysis/spectrogram_lanes.h"
 #include "analysis/tiled_spectrogram.h"
 #include "display/zoomed_view.h"
+#include "long_signal.h"
 
 namespace spectrum::bench {
 namespace {
 
-constexpr std::int64_t kLongest = (std::int64_t{1} << 30) - 1;  // 6.2 h at 48 kHz
+constexpr std::int64_t kLongest = kLongestSignal;
 constexpr std::int64_t kHour = std::int64_t{48000} * 3600;
 constexpr std::int32_t kViewWidth = 1920;
 constexpr std::int32_t kViewHeight = 1080;
@@ -37,20 +38,6 @@ double peakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// Broadband noise under a slow chirp and bursts, as view_bench makes it.
-std::vector<std::int16_t> longSignal() {
-  std::vector<std::int16_t> samples(static_cast<std::size_t>(kLongest));
-  std::uint32_t state = 12345;
-  double phase = 0.0;
-  for (std::int64_t i = 0; i < kLongest; ++i) {
-    state = state * 1664525u + 1013904223u;
-    const double noise = static_cast<double>(static_cast<std::int32_t>(state) >> 20);
-    phase += 0.02 + 0.5 * static_cast<double>(i % 4'800'000) / 4'800'000.0;
-    const double tone = (i / 24'000) % 4 == 0 ? 6000.0 * __builtin_sin(phase) : 0.0;
-    samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(noise + tone);
-  }
-  return samples;
-}
 
 // Wakes the measuring thread whenever an overview tile arrives.
 struct Arrivals {

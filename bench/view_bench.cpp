@@ -22,13 +22,14 @@
 #include "analysis/spectrogram_lanes.h"
 #include "analysis/tiled_spectrogram.h"
 #include "display/view_composer.h"
+#include "long_signal.h"
 #include "signal/load_context.h"
 #include "signal/wav_loader.h"
 
 namespace spectrum::bench {
 namespace {
 
-constexpr std::int64_t kSamples = (std::int64_t{1} << 30) - 1;
+constexpr std::int64_t kSamples = kLongestSignal;
 constexpr int kRepetitions = 5;
 using Clock = std::chrono::steady_clock;
 
@@ -47,20 +48,6 @@ double peakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// Broadband noise under a slow chirp and bursts, cheap enough to make two thousand million of.
-std::vector<std::int16_t> longSignal() {
-  std::vector<std::int16_t> samples(static_cast<std::size_t>(kSamples));
-  std::uint32_t state = 12345;
-  double phase = 0.0;
-  for (std::int64_t i = 0; i < kSamples; ++i) {
-    state = state * 1664525u + 1013904223u;
-    const double noise = static_cast<double>(static_cast<std::int32_t>(state) >> 20);
-    phase += 0.02 + 0.5 * static_cast<double>(i % 4'800'000) / 4'800'000.0;
-    const double tone = (i / 24'000) % 4 == 0 ? 6000.0 * __builtin_sin(phase) : 0.0;
-    samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(noise + tone);
-  }
-  return samples;
-}
 
 struct Figures {
   double settingChange, scrollNew, scrollCached, resize;
