@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/memory_reuse.h"
 #include "analysis/spectrogram_lanes.h"
 #include "analysis/tiled_spectrogram.h"
 #include "display/frequency_band.h"
@@ -90,6 +91,7 @@ void measure(const AnalysisSettings& settings) {
 }  // namespace spectrum::bench
 
 int main() {
+  spectrum::keepFreedMemoryForReuse();
   using namespace spectrum;
   std::printf("1920 x 1080 view, %d threads, cache bound %zu MiB\n", defaultBuildThreads(),
               defaultTileCacheBytes() >> 20);

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+#include "common/memory_reuse.h"
 #include "analysis/peak_columns.h"
 #include "analysis/spectrogram_lanes.h"
 #include "analysis/tiled_spectrogram.h"
@@ -123,6 +124,7 @@ void measure(const std::vector<std::int16_t>& samples, std::int64_t count, const
 }  // namespace spectrum::bench
 
 int main() {
+  spectrum::keepFreedMemoryForReuse();
   using namespace spectrum;
   using namespace spectrum::bench;
   const std::vector<std::int16_t> samples = longSignal();

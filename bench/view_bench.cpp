@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/memory_reuse.h"
 #include "analysis/spectrogram_builder.h"
 #include "analysis/spectrogram_lanes.h"
 #include "analysis/tiled_spectrogram.h"
@@ -154,6 +155,7 @@ void measureLoad(const std::string& path) {
 }  // namespace spectrum::bench
 
 int main(int argc, char** argv) {
+  spectrum::keepFreedMemoryForReuse();
   using namespace spectrum;
   using namespace spectrum::bench;
   if (argc == 3 && std::string(argv[1]) == "--write") {

@@ -5,12 +5,14 @@
 #include <QTranslator>
 #include <memory>
 
+#include "common/memory_reuse.h"
 #include "display/main_window.h"
 #include "display/qt_dialogs.h"
 #include "display/view_settings.h"
 #include "signal/signal_store.h"
 
 int main(int argc, char* argv[]) {
+  spectrum::keepFreedMemoryForReuse();
   // No application name is set: Qt's default, the program file's name, captions the boxes.
   QApplication application(argc, argv);
   // The window speaks Russian whatever the system's language, so Qt's own dialogs and buttons

@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "common/memory_reuse.h"
 #include "render/render_options.h"
 #include "render/render_run.h"
 
 int main(int argc, char** argv) {
+  spectrum::keepFreedMemoryForReuse();
   // The report's decimal separator follows the user's regional settings, as in the viewer.
   std::setlocale(LC_NUMERIC, "");
 
