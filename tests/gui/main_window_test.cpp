@@ -19,6 +19,7 @@
 #include "display/paint_box.h"
 #include "display/status_bar.h"
 #include "fixture_files.h"
+#include "window_test_base.h"
 #include "signal/raw_data_loader.h"
 #include "signal/signal_store.h"
 #include "support/scripted_dialogs.h"
@@ -36,16 +37,10 @@ void typeCharacter(QWidget* widget, QChar c) {
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public WindowTestBase {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<spectrum::SignalStore> store_;
-  std::unique_ptr<ScriptedDialogs> dialogs_;
-  std::unique_ptr<TForm1> form_;
-
-  QString path(const QString& name) const { return dir_->filePath(name); }
 
   // The menu item N<number>.
   QAction* menuCommand(int number) const {
@@ -93,26 +88,17 @@ class MainWindowTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    // The window must work on a machine without an audio output, whatever this one has: the
-    // audio layer is pointed at a sound server that does not exist.
-    qputenv("PULSE_SERVER", "unix:/nonexistent/spectrum-viewer-test");
-  }
+  void initTestCase() { withoutAudioOutput(); }
 
   void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
+    makeWindow();
     QVERIFY(dir_->isValid());
-    store_ = std::make_unique<spectrum::SignalStore>();
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    form_ = std::make_unique<TForm1>(*store_, *dialogs_);
   }
 
   void cleanup() {
     form_.reset();
     QVERIFY(store_->viewImage.empty());
-    dialogs_.reset();
-    store_.reset();
-    dir_.reset();
+    dropWindow();
   }
 
   void startsWithTheDesignedControlsAndBuildsAtTheFirstPaint() {

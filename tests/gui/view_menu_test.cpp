@@ -20,6 +20,7 @@
 #include "display/view_settings.h"
 #include "display/window_placement.h"
 #include "fixture_files.h"
+#include "window_test_base.h"
 #include "signal/signal_store.h"
 #include "support/scripted_dialogs.h"
 
@@ -39,16 +40,10 @@ std::vector<std::int16_t> sine(double amplitude, int samples) {
 
 }  // namespace
 
-class ViewMenuTest : public QObject {
+class ViewMenuTest : public WindowTestBase {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<spectrum::SignalStore> store_;
-  std::unique_ptr<ScriptedDialogs> dialogs_;
-  std::unique_ptr<TForm1> form_;
-
-  QString path(const QString& name) const { return dir_->filePath(name); }
   spectrum::ViewMenu& menu() const { return *form_->ViewMenu1; }
 
   void showWithSine(double amplitude) {
@@ -73,21 +68,10 @@ class ViewMenuTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { qputenv("PULSE_SERVER", "unix:/nonexistent/spectrum-viewer-test"); }
+  void initTestCase() { withoutAudioOutput(); }
 
-  void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    store_ = std::make_unique<spectrum::SignalStore>();
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    form_ = std::make_unique<TForm1>(*store_, *dialogs_);
-  }
-
-  void cleanup() {
-    form_.reset();
-    dialogs_.reset();
-    store_.reset();
-    dir_.reset();
-  }
+  void init() { makeWindow(); }
+  void cleanup() { dropWindow(); }
 
   void theMenuFollowsFileWithTheDefaultsChecked() {
     const QList<QAction*> menus = form_->MainMenu1->actions();

@@ -16,6 +16,7 @@
 #include "display/status_bar.h"
 #include "display/zoom_level.h"
 #include "fixture_files.h"
+#include "window_test_base.h"
 #include "signal/signal_store.h"
 #include "support/scripted_dialogs.h"
 
@@ -29,14 +30,10 @@ constexpr int kColumns = 1000;  // the test recording's frames at 512 / Разм
 
 }  // namespace
 
-class ZoomWindowTest : public QObject {
+class ZoomWindowTest : public WindowTestBase {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<spectrum::SignalStore> store_;
-  std::unique_ptr<ScriptedDialogs> dialogs_;
-  std::unique_ptr<TForm1> form_;
 
   void settle() { QTRY_VERIFY(form_->viewComplete()); }
 
@@ -80,21 +77,10 @@ class ZoomWindowTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { qputenv("PULSE_SERVER", "unix:/nonexistent/spectrum-viewer-test"); }
+  void initTestCase() { withoutAudioOutput(); }
 
-  void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    store_ = std::make_unique<spectrum::SignalStore>();
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    form_ = std::make_unique<TForm1>(*store_, *dialogs_);
-  }
-
-  void cleanup() {
-    form_.reset();
-    dialogs_.reset();
-    store_.reset();
-    dir_.reset();
-  }
+  void init() { makeWindow(); }
+  void cleanup() { dropWindow(); }
 
   // The time scale counts the zoom's columns: with «Весь файл» its labels run over the whole
   // recording (1000 frames of 0.064 s), not over the first view width of columns.
