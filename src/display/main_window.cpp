@@ -55,14 +55,6 @@ constexpr int kReadoutPanelWidth = 100;
 constexpr int kProgressPanel = 2;
 constexpr int kProgressPanelWidth = 120;
 
-class BusyCursor {
- public:
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 std::string messageOf(const std::exception& error) {
   if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Out of memory";
   return error.what();
@@ -288,8 +280,6 @@ void TForm1::makeFFT() {
   request.shiftIndex = ComboBox2->itemIndex();
   request.viewWidth = PaintBox2->viewWidth();
   request.viewHeight = PaintBox2->viewHeight();
-  std::optional<BusyCursor> busy;
-  if (rebuildPending(store_, request)) busy.emplace();
   spectrum::makeFFT(store_, request);
 }
 
