@@ -41,6 +41,15 @@ class Dialogs {
   // is accepted and passed on.
   virtual std::optional<std::string> chooseFile() = 0;
 
+  // The modal save dialog for a file of the kind filter names (Qt's form: "Изображения PNG (*.png)"),
+  // offering suggestedName in the folder chosen last. Asks before an existing file is replaced.
+  // Gives the chosen full path, or nothing when the user cancelled or there is no user to ask.
+  virtual std::optional<std::string> chooseSaveFile([[maybe_unused]] const std::string& caption,
+                                                    [[maybe_unused]] const std::string& filter,
+                                                    [[maybe_unused]] const std::string& suggestedName) {
+    return std::nullopt;
+  }
+
   // Runs task, which may take long, while the user can see how far it has come and cancel it;
   // the window keeps painting meanwhile. Returns whether it ran to its end without a cancel.
   // An exception from the task reaches the caller. By default the task runs here and now and

@@ -11,8 +11,8 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Digits with at most one separator and at least one digit: no sign other than a leading "-",
-// no exponent, no "inf" or "nan".
+}  // namespace
+
 bool parseSeconds(std::string_view text, std::string_view separator, long double& seconds) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -48,8 +48,6 @@ bool parseSeconds(std::string_view text, std::string_view separator, long double
   seconds = negative ? -static_cast<long double>(value) : value;
   return true;
 }
-
-}  // namespace
 
 GoToTimeAnswer columnOfTimeText(std::string_view text, std::string_view decimalSeparator, std::int64_t sampleCount,
                                 std::int32_t sampleRate, std::int64_t hop) {

@@ -12,6 +12,10 @@ struct GoToTimeAnswer {
   std::string refusal;       // the message shown instead
 };
 
+// Seconds as typed: digits with at most one separator (the locale's, or a point) and at least one
+// digit, a leading "-" allowed, spaces around ignored; no exponent, no "inf" or "nan".
+bool parseSeconds(std::string_view text, std::string_view separator, long double& seconds);
+
 // Reads seconds as the readout prints them (the locale's decimal separator; a point is accepted
 // as well; spaces around the number ignored) and finds the spectrogram column of that time for
 // frames hop samples apart. Refused: text that is no number, a negative time, a time past the end.

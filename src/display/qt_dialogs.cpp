@@ -126,6 +126,23 @@ std::optional<std::string> QtDialogs::chooseFile() {
   return QFile::encodeName(lastFile_).toStdString();
 }
 
+std::optional<std::string> QtDialogs::chooseSaveFile(const std::string& caption, const std::string& filter,
+                                                     const std::string& suggestedName) {
+  QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(caption));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilter(QString::fromStdString(filter));
+  // A name typed without an extension gets the filter's own ("(*.png)" gives ".png").
+  const QString filterText = QString::fromStdString(filter);
+  const qsizetype star = filterText.indexOf(QStringLiteral("*."));
+  const qsizetype close = filterText.indexOf(QLatin1Char(')'), star);
+  if (star >= 0 && close > star) dialog.setDefaultSuffix(filterText.mid(star + 2, close - star - 2));
+  const QString folder = lastFolder();
+  if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
+  dialog.selectFile(QString::fromStdString(suggestedName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+}
+
 QString QtDialogs::lastFolder() const {
   return lastFile_.isEmpty() ? startFolder_ : QFileInfo(lastFile_).absolutePath();
 }

@@ -15,6 +15,8 @@ class QtDialogs : public Dialogs {
   std::string inputBox(const std::string& caption, const std::string& prompt,
                        const std::string& defaultText) override;
   std::optional<std::string> chooseFile() override;
+  std::optional<std::string> chooseSaveFile(const std::string& caption, const std::string& filter,
+                                            const std::string& suggestedName) override;
   // Where the first open dialog starts (the folder of the file opened in an earlier run), and
   // the folder of the file chosen last, to remember.
   void setStartFolder(const QString& folder) { startFolder_ = folder; }

@@ -53,6 +53,12 @@ std::optional<std::string> ScriptedDialogs::chooseFile() {
   return nextAnswer(fileAnswers);
 }
 
+std::optional<std::string> ScriptedDialogs::chooseSaveFile(const std::string& caption, const std::string& filter,
+                                                           const std::string& suggestedName) {
+  calls.push_back({"chooseSaveFile", caption + " | " + filter + " | " + suggestedName});
+  return nextAnswer(saveAnswers);
+}
+
 void ScriptedDialogs::note(const std::string& text) { calls.push_back({"note", text}); }
 
 std::vector<std::string> ScriptedDialogs::log() const {

@@ -25,7 +25,8 @@ class ScriptedDialogs : public Dialogs {
   std::vector<Call> calls;
   std::deque<std::optional<std::string>> inputAnswers;
   std::deque<std::optional<std::string>> fileAnswers;
-  std::deque<std::optional<int>> itemAnswers;  // nothing scripted keeps the default; an empty answer is Cancel
+  std::deque<std::optional<int>> itemAnswers;
+  std::deque<std::optional<std::string>> saveAnswers;  // nothing scripted keeps the default; an empty answer is Cancel
 
   void showMessage(const std::string& text) override;
   void showError(const std::string& message) override;
@@ -34,6 +35,10 @@ class ScriptedDialogs : public Dialogs {
   // Recorded as kind "choose", text "caption | prompt | item / item / ... | default index".
   std::optional<int> chooseItem(const std::string& caption, const std::string& prompt,
                                 const std::vector<std::string>& items, int defaultIndex) override;
+
+  // Recorded as kind "chooseSaveFile", text "caption | filter | suggested name".
+  std::optional<std::string> chooseSaveFile(const std::string& caption, const std::string& filter,
+                                            const std::string& suggestedName) override;
 
   // Long tasks (a file's samples being read) run to their end, or the user presses Cancel once a
   // task has reported cancelAt bytes done. Not recorded as a call: the read is no box of its own.
