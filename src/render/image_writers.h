@@ -6,7 +6,7 @@
 
 #include "common/grey_image.h"
 #include "display/palettes.h"
-#include "render/output_file.h"
+#include "common/output_file.h"
 
 namespace spectrum {
 

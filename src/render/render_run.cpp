@@ -17,7 +17,7 @@
 #include "render/console_dialogs.h"
 #include "render/image_writers.h"
 #include "render/look_image.h"
-#include "render/output_file.h"
+#include "common/output_file.h"
 #include "render/progress_line.h"
 #include "render/spilled_spectrogram.h"
 #include "render/zoomed_render.h"

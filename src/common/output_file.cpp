@@ -1,4 +1,4 @@
-#include "render/output_file.h"
+#include "common/output_file.h"
 
 #include <cerrno>
 #include <csignal>
