@@ -1,6 +1,7 @@
 #include "render/render_options.h"
 
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -63,6 +64,15 @@ std::optional<ViewRequest> parseView(std::string_view text) {
   return ViewRequest{*width, *height, *position};
 }
 
+// Non-negative seconds with a point as the decimal separator, as a command line writes them.
+std::optional<double> parseSecondsOption(std::string_view text) {
+  if (text.empty() || ((text.front() < '0' || text.front() > '9') && text.front() != '.')) return std::nullopt;
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
 ParseResult usageError(std::string message) {
   ParseResult result;
   result.status = ParseStatus::kUsageError;
@@ -73,7 +83,7 @@ ParseResult usageError(std::string message) {
 bool takesValue(std::string_view name) {
   return name == "--fft" || name == "--shift" || name == "--rate" || name == "--view" || name == "--channel" ||
          isLookOption(name) ||
-         name == "--zoom";
+         name == "--zoom" || name == "--csv" || name == "--from" || name == "--to";
 }
 
 }  // namespace
@@ -160,21 +170,34 @@ ParseResult parseRenderOptions(const std::vector<std::string>& arguments) {
       const auto zoom = parseZoomArgument(value);
       if (zoom) options.zoom = *zoom;
       else note("--zoom must be 8x, 4x, 2x, 1, 2, 4, ... 1024 or fit, not '" + value + "'");
+    } else if (name == "--csv") {
+      if (value.empty()) note("--csv needs a file name");
+      else options.csvOutput = value;
+    } else if (name == "--from" || name == "--to") {
+      const auto seconds = parseSecondsOption(value);
+      if (!seconds) note(name + " must be seconds from 0, such as 12.5, not '" + value + "'");
+      else (name == "--from" ? options.fromSeconds : options.toSeconds) = seconds;
     } else {
       options.rateText = value;
     }
   }
+  if (options.fromSeconds && options.toSeconds && *options.fromSeconds > *options.toSeconds) {
+    note("--from must not be after --to");
+  }
+  if ((options.fromSeconds || options.toSeconds) && options.view) note("--from and --to exclude --view");
   if (options.zoom.kind == ZoomLevel::Kind::kFit && !options.view) note("--zoom fit needs --view, the width to fit into");
 
   if (options.raw && options.any) note("--raw and --any exclude each other");
   if (operands.size() >= 2) {
     if (std::optional<std::string> wrong = lookConflict(options.look, formatForOutputName(operands[1]))) note(*wrong);
   }
-  if (operands.size() < 2) note(operands.empty() ? "missing INPUT and OUTPUT" : "missing OUTPUT");
+  // With --csv the image is optional.
+  const std::size_t needed = options.csvOutput.empty() ? 2 : 1;
+  if (operands.size() < needed) note(operands.empty() ? "missing INPUT and OUTPUT" : "missing OUTPUT");
   if (operands.size() > 2) note("unexpected operand '" + operands[2] + "'");
   if (mistake) return usageError(*mistake);
   options.input = operands[0];
-  options.output = operands[1];
+  if (operands.size() > 1) options.output = operands[1];
 
   // The rate is converted by the raw loader itself; checking it here as well makes a bad one
   // fail at once, before any file is touched, and for WAV input too.
@@ -198,6 +221,7 @@ bool usesSoundFileLoader(const RenderOptions& options) {
 std::string usageText() {
   std::string text =
       "Usage: spectrum-render [options] INPUT OUTPUT\n"
+      "       spectrum-render [options] --csv TABLE INPUT [OUTPUT]\n"
       "Writes the spectrogram of a recording as an image, pixel for pixel as the viewer builds it.\n"
       "\n"
       "  INPUT   a WAV file (canonical 44-byte header, one channel, 16 bits); raw signed 16-bit\n"
@@ -237,6 +261,12 @@ std::string usageText() {
       "                    (columns per pixel, each pixel the maximum of its columns) or fit (the\n"
       "                    whole recording in the --view width); with --view, POS counts columns,\n"
       "                    or view pixels when zoomed out\n"
+      "  --csv TABLE       also (or, without OUTPUT, only) write the magnitudes |X| of every\n"
+      "                    frame shown (of the --view, else of the whole recording) as CSV: a\n"
+      "                    header of bin frequencies in Hz, then a frame's start time in seconds\n"
+      "                    and its magnitudes per line\n"
+      "  --from SEC        only the frames starting at SEC seconds or later (image and table)\n"
+      "  --to SEC          only the frames starting at SEC seconds or earlier (image and table)\n"
       "  --report          print the WAV header report (or the recording's report) to\n"
       "                    standard error\n"
       "  -h, --help        print this help and exit\n"

@@ -27,7 +27,10 @@ struct ViewRequest {
 
 struct RenderOptions {
   std::string input;
-  std::string output;                  // "-" is standard output
+  std::string output;                  // "-" is standard output; empty when only --csv is written
+  std::string csvOutput;               // --csv: the magnitudes as a table; empty for none
+  std::optional<double> fromSeconds;   // --from, --to: only the frames starting within the range
+  std::optional<double> toSeconds;
   std::int32_t fftSize = 512;          // one of kFftSizes
   std::int32_t shiftIndex = 0;         // K: frames start N / 2^K samples apart, 0 .. kLastShiftIndex
   std::string rateText = kDefaultRate; // answer to the raw loader's rate question, as typed

@@ -61,7 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--any", "--channel", "2", "in", "out"},
                      with("in", "out", [](RenderOptions& o) { o.any = true; o.channel = 2; })},
         AcceptedCase{"ChannelMeanIsTheDefault",
-                     {"--channel=3", "--channel=mean", "in", "out"}, with("in", "out")}),
+                     {"--channel=3", "--channel=mean", "in", "out"}, with("in", "out")},
+        AcceptedCase{"TableAloneNeedsNoImage",
+                     {"--csv", "t.csv", "--from", "1.5", "--to=60", "in"},
+                     with("in", "", [](RenderOptions& o) { o.csvOutput = "t.csv"; o.fromSeconds = 1.5; o.toSeconds = 60; })},
+        AcceptedCase{"TableBesideAnImageOfARange",
+                     {"--csv=t.csv", "--from", ".25", "in", "out.png"},
+                     with("in", "out.png", [](RenderOptions& o) { o.csvOutput = "t.csv"; o.fromSeconds = 0.25; })}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusedCase {
@@ -116,6 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ChannelWord", {"--channel", "left", "a", "b"}, kUsage, kChannelRule + "'left'"},
         RefusedCase{"ChannelMeanInCapitals", {"--channel", "MEAN", "a", "b"}, kUsage, kChannelRule + "'MEAN'"},
         RefusedCase{"ChannelMissing", {"a", "b", "--channel"}, kUsage, "option '--channel' needs a value"},
+        RefusedCase{"TableWithoutInput", {"--csv", "t.csv"}, kUsage, "missing INPUT and OUTPUT"},
+        RefusedCase{"TableNameEmpty", {"--csv=", "a", "b"}, kUsage, "--csv needs a file name"},
+        RefusedCase{"FromNegative", {"--from", "-1", "a", "b"}, kUsage, "--from must be seconds from 0, such as 12.5, not '-1'"},
+        RefusedCase{"ToWithComma", {"--to", "1,5", "a", "b"}, kUsage, "--to must be seconds from 0, such as 12.5, not '1,5'"},
+        RefusedCase{"ToWithExponent", {"--to", "1e3", "a", "b"}, kUsage, "--to must be seconds from 0, such as 12.5, not '1e3'"},
+        RefusedCase{"FromAfterTo", {"--from", "5", "--to", "4", "a", "b"}, kUsage, "--from must not be after --to"},
+        RefusedCase{"RangeWithView", {"--from", "1", "--view", "9x9", "a", "b"}, kUsage, "--from and --to exclude --view"},
         RefusedCase{"RawAndAny", {"--raw", "--any", "a", "b"}, kUsage, "--raw and --any exclude each other"},
         RefusedCase{"RateWithTrailingBlank", {"--rate", "44100 ", "a", "b"}, ParseStatus::kError,
                     "'44100 ' is not a valid integer value"},
