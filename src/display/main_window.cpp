@@ -113,6 +113,8 @@ TForm1::~TForm1() {
   store_.viewImage = GreyImage();
 }
 
+std::optional<QPoint> TForm1::markerInView() const { return std::nullopt; }
+
 void TForm1::buildControls() {
   setWindowTitle(QStringLiteral("Просмотр спектра"));
 
@@ -127,6 +129,11 @@ void TForm1::buildControls() {
   N3->setObjectName(QStringLiteral("N3"));
   N4 = N1->addAction(QStringLiteral("Открыть другой аудио файл…"));
   N4->setObjectName(QStringLiteral("N4"));
+  N1->addSeparator();
+  N7 = N1->addAction(QStringLiteral("Сохранить изображение…"));
+  N7->setObjectName(QStringLiteral("N7"));
+  N8 = N1->addAction(QStringLiteral("Экспорт данных…"));
+  N8->setObjectName(QStringLiteral("N8"));
   ViewMenu1 = new ViewMenu(MainMenu1, this);
   N6 = ViewMenu1->menu->addAction(QStringLiteral("Перейти к времени…"));
   N6->setObjectName(QStringLiteral("N6"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -52,6 +53,8 @@ class TForm1 : public QMainWindow {
   QAction* N2;  // Файл → Открыть аудио файл
   QAction* N3;  // Файл → Открыть файл данных
   QAction* N4;  // Файл → Открыть другой аудио файл…
+  QAction* N7;  // Файл → Сохранить изображение…
+  QAction* N8;  // Файл → Экспорт данных…
   ViewMenu* ViewMenu1;  // Вид
   QAction* N6;  // Вид → Перейти к времени… (Ctrl+G)
 
@@ -87,6 +90,8 @@ class TForm1 : public QMainWindow {
   // The zoom the view is drawn at, and the conversions between its pixels, columns and scroll.
   const ZoomLevel& zoom() const { return zoom_; }
   ZoomGeometry zoomGeometry() const;
+  // The marker's point in the view's pixels (view column, row) while it is set and on screen.
+  std::optional<QPoint> markerInView() const;
 
   // What is remembered between runs: the «Вид» choices and the window's place (kept on the
   // screen). The last folder is the dialogs' to keep.

@@ -104,7 +104,13 @@ class MainWindowTest : public WindowTestBase {
   void startsWithTheDesignedControlsAndBuildsAtTheFirstPaint() {
     QCOMPARE(form_->windowTitle(), QString("Просмотр спектра"));
     QCOMPARE(form_->N1->title(), QString("Файл"));
-    QCOMPARE(form_->N1->actions(), (QList<QAction*>{form_->N2, form_->N3, form_->N4}));  // no exit command
+    const QList<QAction*> fileActions = form_->N1->actions();  // no exit command
+    QCOMPARE(fileActions.size(), 6);
+    QCOMPARE(fileActions.mid(0, 3), (QList<QAction*>{form_->N2, form_->N3, form_->N4}));
+    QVERIFY(fileActions[3]->isSeparator());
+    QCOMPARE(fileActions.mid(4), (QList<QAction*>{form_->N7, form_->N8}));
+    QCOMPARE(form_->N7->text(), QString("Сохранить изображение…"));
+    QCOMPARE(form_->N8->text(), QString("Экспорт данных…"));
     QCOMPARE(form_->N2->text(), QString("Открыть аудио файл"));
     QCOMPARE(form_->N3->text(), QString("Открыть файл данных"));
     QCOMPARE(form_->N4->text(), QString("Открыть другой аудио файл…"));
