@@ -367,19 +367,25 @@ LoadContext TForm1::loadContext() {
 void TForm1::openDataFile(const std::string& fileName) {
   stopPlayback();
   LoadContext context = loadContext();
+  const std::uint64_t generation = store_.signalGeneration;
   spectrum::openDataFile(store_, fileName, context);
+  if (store_.signalGeneration != generation) signalFileName_ = fileName;
 }
 
 void TForm1::openWaveFile(const std::string& fileName) {
   stopPlayback();
   LoadContext context = loadContext();
+  const std::uint64_t generation = store_.signalGeneration;
   spectrum::openWaveFile(store_, fileName, context);
+  if (store_.signalGeneration != generation) signalFileName_ = fileName;
 }
 
 void TForm1::openSoundFile(const std::string& fileName) {
   stopPlayback();
   LoadContext context = loadContext();
+  const std::uint64_t generation = store_.signalGeneration;
   spectrum::openSoundFile(store_, fileName, context);
+  if (store_.signalGeneration != generation) signalFileName_ = fileName;
 }
 
 void TForm1::N2Click() {

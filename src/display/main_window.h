@@ -84,6 +84,9 @@ class TForm1 : public QMainWindow {
   void openWaveFile(const std::string& fileName);
   void openSoundFile(const std::string& fileName);
 
+  // The file the signal shown came from; empty before the first load.
+  const std::string& signalFileName() const { return signalFileName_; }
+
   // Whether every column of the view is computed (what the last paint asked for is ready).
   bool viewComplete() const;
   const TiledSpectrogram& analysis() const { return tiles_; }
@@ -170,6 +173,7 @@ class TForm1 : public QMainWindow {
   AudioPlayer* player_;
   PlaySpan playing_;
   bool noAudioOutputShown_ = false;
+  std::string signalFileName_;
 };
 
 }  // namespace spectrum
