@@ -1,0 +1,66 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <thread>
+
+#include "analysis/analysis_settings.h"
+
+namespace spectrum {
+
+// The frame (spectrogram column) of a run whose bin is loudest, and that bin's magnitude |X|.
+struct LoudestFrame {
+  std::int64_t column = 0;
+  double magnitude = 0;
+  bool operator==(const LoudestFrame&) const = default;
+};
+
+// Of columns [first, end), the first whose magnitude in bin is largest: the cell whose maximum an
+// overview pixel draws (the level mapping increases with the magnitude). Nothing when the range is
+// empty or stop was requested before the end.
+std::optional<LoudestFrame> loudestFrame(const SignalSpan& signal, const AnalysisSettings& settings, std::int64_t first,
+                                         std::int64_t end, std::int32_t bin, const std::stop_token& stop = {});
+
+// The same search on a thread of its own, for a pointer over an overview pixel that covers
+// thousands of frames: the newest search replaces the one before it, and done hears the answer
+// on that thread (never for a replaced or cancelled search).
+class LoudestFrameSearch {
+ public:
+  using Done = std::function<void(std::uint64_t ticket, const LoudestFrame& found)>;
+
+  LoudestFrameSearch();
+  ~LoudestFrameSearch();
+  LoudestFrameSearch(const LoudestFrameSearch&) = delete;
+  LoudestFrameSearch& operator=(const LoudestFrameSearch&) = delete;
+
+  // The samples must stay unchanged until the search has ended or cancel has returned.
+  void start(const SignalSpan& signal, const AnalysisSettings& settings, std::int64_t first, std::int64_t end,
+             std::int32_t bin, std::uint64_t ticket, Done done);
+  // Stops the search under way, if any, and waits until it no longer reads the samples.
+  void cancel();
+
+ private:
+  struct Request {
+    SignalSpan signal;
+    AnalysisSettings settings;
+    std::int64_t first = 0;
+    std::int64_t end = 0;
+    std::int32_t bin = 0;
+    std::uint64_t ticket = 0;
+    Done done;
+  };
+  void run(std::stop_token quit);
+
+  std::mutex mutex_;
+  std::condition_variable_any changed_;
+  std::optional<Request> next_;
+  std::stop_source current_;  // of the search under way
+  bool busy_ = false;
+  std::jthread worker_;  // last: it starts once everything above exists
+};
+
+}  // namespace spectrum
