@@ -53,18 +53,21 @@ ReadoutTexts cursorReadout(const ReadoutInput& input, std::string_view decimalSe
     texts.time += kSecondsSuffix;
   }
 
-  if (input.viewHeight > 0) {
-    const std::int64_t rowsFromBottom = std::int64_t{input.viewHeight} - input.y;
-    double f = static_cast<double>(static_cast<long double>(rowsFromBottom) / input.viewHeight *
-                                   input.sampleRate / 2);
-    if (input.bandHighHz > input.bandLowHz) {
-      f = static_cast<double>(input.bandLowHz + static_cast<long double>(rowsFromBottom) / input.viewHeight *
-                                                    (input.bandHighHz - input.bandLowHz));
-    }
-    texts.frequency += std::to_string(nearestInt64(f));
+  if (const std::optional<double> f = readoutFrequency(input)) {
+    texts.frequency += std::to_string(nearestInt64(*f));
     texts.frequency += kHertzSuffix;
   }
   return texts;
+}
+
+std::optional<double> readoutFrequency(const ReadoutInput& input) {
+  if (input.viewHeight <= 0) return std::nullopt;
+  const std::int64_t rowsFromBottom = std::int64_t{input.viewHeight} - input.y;
+  if (input.bandHighHz > input.bandLowHz) {
+    return static_cast<double>(input.bandLowHz + static_cast<long double>(rowsFromBottom) / input.viewHeight *
+                                                     (input.bandHighHz - input.bandLowHz));
+  }
+  return static_cast<double>(static_cast<long double>(rowsFromBottom) / input.viewHeight * input.sampleRate / 2);
 }
 
 }  // namespace spectrum

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,8 @@ struct ReadoutTexts {
 };
 
 ReadoutTexts cursorReadout(const ReadoutInput& input, std::string_view decimalSeparator);
+
+// The frequency the frequency panel rounds, in Hz; nothing for a view of no height.
+std::optional<double> readoutFrequency(const ReadoutInput& input);
 
 }  // namespace spectrum

@@ -27,10 +27,10 @@ struct CellReading {
 // While the magnitude is searched for, "|X| = …" and no frame.
 std::string levelReadoutText(const CellReading& cell, std::string_view decimalSeparator);
 
-// Where the marker stands: a frame's start time and a frequency, which keep it in place through
-// scroll, zoom and band.
+// Where the marker stands: the first sample of the frame it was set on and a frequency, which keep
+// it in place through scroll, zoom, band and shift.
 struct MarkerPlace {
-  std::int64_t column = 0;
+  std::int64_t sample = 0;
   double frequencyHz = 0;
   bool operator==(const MarkerPlace&) const = default;
 };

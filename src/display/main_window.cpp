@@ -52,7 +52,7 @@ constexpr int kToolPanelHeight = 41;
 constexpr int kScrollBarHeight = 20;
 constexpr int kStatusBarHeight = 19;
 constexpr int kReadoutPanelWidth = 100;
-constexpr int kProgressPanel = 2;
+constexpr int kProgressPanel = StatusBar::kProgressPanel;
 constexpr int kProgressPanelWidth = 120;
 
 std::string messageOf(const std::exception& error) {
@@ -96,6 +96,7 @@ TForm1::TForm1(SignalStore& store, Dialogs& dialogs, QWidget* parent)
   connect(PaintBox2, &PaintBox::shiftWheelTurned, this, &TForm1::PaintBox2ShiftWheel);
   connect(ComboBox3, &ItemComboBox::changed, this, &TForm1::ComboBox3Change);
   connect(N6, &QAction::triggered, this, &TForm1::N6Click);
+  connect(PaintBox2, &PaintBox::leftPressed, this, &TForm1::PaintBox2LeftPress);
   auto* picture = new PictureInput(PaintBox2);
   connect(picture, &PictureInput::stepped, this, &TForm1::stepView);
   connect(picture, &PictureInput::wheeled, this, &TForm1::wheelView);
@@ -104,6 +105,7 @@ TForm1::TForm1(SignalStore& store, Dialogs& dialogs, QWidget* parent)
 
 TForm1::~TForm1() {
   stopPlayback();
+  cellSearch_.cancel();
   peaks_.setReadyCallback(nullptr);
   peaks_.releaseSignal();
   tiles_.setReadyCallback(nullptr);
@@ -112,8 +114,6 @@ TForm1::~TForm1() {
   PaintBox2->setImage(nullptr);
   store_.viewImage = GreyImage();
 }
-
-std::optional<QPoint> TForm1::markerInView() const { return std::nullopt; }
 
 void TForm1::buildControls() {
   setWindowTitle(QStringLiteral("Просмотр спектра"));
@@ -322,6 +322,7 @@ void TForm1::showFFT() {
   composer_.compose(tiles_, &peaks_, geometry, position, store_.viewImage);
   PaintBox2->setPending(composer_.pending());
   PaintBox2->setShown(composer_.shown());
+  placeMarker();
   updateAxes();
   showAnalysisProgress();
 
@@ -359,6 +360,7 @@ void TForm1::showAnalysisProgress() {
 LoadContext TForm1::loadContext() {
   return LoadContext{dialogs_, [this] { makeFFT(); }, [this] { showFFT(); }, localeDecimalSeparator(),
                      [this] {
+                       cellSearch_.cancel();
                        peaks_.releaseSignal();
                        tiles_.releaseSignal();
                      }};
@@ -433,34 +435,21 @@ void TForm1::PaintBox2Paint() {
 
 void TForm1::PaintBox2MouseMove(int x, int y) {
   guarded([&] {
-    ReadoutInput input;
-    input.x = x;
-    input.y = y;
-    input.sampleCount = store_.sampleCount;
-    input.sampleRate = store_.sampleRate;
-    input.fftSize = store_.fftSize;
-    input.scrollPosition = ScrollBar1->value();
-    input.shiftIndex = ComboBox2->itemIndex();
-    input.viewHeight = PaintBox2->viewHeight();
-    if (!ViewMenu1->choices().band.whole()) {
-      const FrequencyBand shown = shownBand();
-      input.bandLowHz = shown.lowHz;
-      input.bandHighHz = shown.highHz;
-    }
-    if (!zoom_.oneToOne()) {
-      // The time of the first column the pixel covers.
-      input.scrollPosition = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-          zoomGeometry().columnsAt(ScrollBar1->value(), x).first, std::numeric_limits<std::int32_t>::min(),
-          std::numeric_limits<std::int32_t>::max()));
-      input.x = 0;
-    }
+    const ReadoutInput input = readoutInputAt(x, y);
     const ReadoutTexts texts = cursorReadout(input, localeDecimalSeparator());
-    StatusBar1->setPanel(0, kReadoutPanelWidth, QString::fromStdString(texts.time));
-    StatusBar1->setPanel(1, kReadoutPanelWidth, QString::fromStdString(texts.frequency));
+    StatusBar1->setPanel(StatusBar::kTimePanel, kReadoutPanelWidth, QString::fromStdString(texts.time));
+    StatusBar1->setPanel(StatusBar::kFrequencyPanel, kReadoutPanelWidth, QString::fromStdString(texts.frequency));
+    showCellReadout(x, y);
+    showMarkerReadout(input);
   });
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && marker_) {
+    event->accept();
+    guarded([this] { removeMarker(); });
+    return;
+  }
   if (event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier) {
     QMainWindow::keyPressEvent(event);
     return;

@@ -8,9 +8,12 @@
 #include <optional>
 #include <string>
 
+#include "analysis/loudest_frame.h"
 #include "analysis/peak_columns.h"
 #include "analysis/tiled_spectrogram.h"
 #include "common/dialogs.h"
+#include "display/cursor_readout.h"
+#include "display/level_readout.h"
 #include "display/playback_position.h"
 #include "display/view_composer.h"
 #include "display/view_settings.h"
@@ -124,6 +127,7 @@ class TForm1 : public QMainWindow {
   void stepView(spectrum::ViewStep step);
   void wheelView(int angleDelta, bool wholeViews);
   void zoomAbout(int steps, int x);
+  void PaintBox2LeftPress(int x, int y);
 
  private:
   void buildControls();
@@ -137,6 +141,16 @@ class TForm1 : public QMainWindow {
   void updateAxes();
   FrequencyBand shownBand() const;
   void applyZoom(const ZoomLevel& zoom, int x);
+
+  // The readouts under the pointer beyond time and frequency (main_window_readout.cpp): the cell's
+  // level and magnitude, and the differences from the marker. The marker is set by a left click
+  // and kept by its time and frequency; it goes with a click on it, Esc, a load or an FFT size.
+  ReadoutInput readoutInputAt(int x, int y) const;
+  bool analysisShown() const;
+  void showCellReadout(int x, int y);
+  void showMarkerReadout(const ReadoutInput& input);
+  void removeMarker();
+  void placeMarker();
 
   // Every handler body runs inside one of these, so no exception reaches Qt's event loop.
   // A user action's failure is always shown. A redraw's failure (paint, scroll) is shown once,
@@ -174,6 +188,11 @@ class TForm1 : public QMainWindow {
   PlaySpan playing_;
   bool noAudioOutputShown_ = false;
   std::string signalFileName_;
+  std::optional<MarkerPlace> marker_;
+  std::uint64_t markerGeneration_ = 0;
+  std::int32_t markerFftSize_ = 0;
+  LoudestFrameSearch cellSearch_;  // the cell under the pointer of an overview pixel
+  std::uint64_t cellTicket_ = 0;   // the pointer's latest cell; older answers are dropped
 };
 
 }  // namespace spectrum

@@ -9,6 +9,8 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include "display/marker_cross.h"
+
 namespace spectrum {
 
 PaintBox::PaintBox(QWidget* parent) : QWidget(parent) {
@@ -73,6 +75,17 @@ void PaintBox::paintEvent(QPaintEvent*) {
     painter.setPen(QColor(255, 0, 0));
     painter.drawLine(*playLine_, 0, *playLine_, image_->height() - 1);
   }
+  if (marker_) {
+    for (const MarkerPixel& pixel : markerCrossPixels(marker_->x(), marker_->y(), image_->width(), image_->height())) {
+      painter.fillRect(pixel.x, pixel.y, 1, 1, pixel.black ? Qt::black : Qt::white);
+    }
+  }
+}
+
+void PaintBox::setMarker(std::optional<QPoint> point) {
+  if (point == marker_) return;
+  marker_ = point;
+  update();
 }
 
 void PaintBox::setColourMap(Palette palette) {
@@ -96,6 +109,16 @@ void PaintBox::wheelEvent(QWheelEvent* event) {
   if (delta == 0) return;
   event->accept();
   emit shiftWheelTurned(delta / 120.0, static_cast<int>(std::floor(event->position().y())));
+}
+
+void PaintBox::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    QWidget::mousePressEvent(event);
+    return;
+  }
+  const QPointF position = event->position();
+  const qreal scale = columnScale();
+  emit leftPressed(static_cast<int>(std::floor(position.x() * scale)), static_cast<int>(std::floor(position.y() * scale)));
 }
 
 void PaintBox::mouseMoveEvent(QMouseEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPoint>
 #include <QWidget>
 #include <optional>
 
@@ -48,17 +49,24 @@ class PaintBox : public QWidget {
   void setPlayLine(std::optional<int> x);
   std::optional<int> playLine() const { return playLine_; }
 
+  // The marker's cross at a view pixel (column, row), or none.
+  void setMarker(std::optional<QPoint> point);
+  std::optional<QPoint> marker() const { return marker_; }
+
  signals:
   // Raised at the start of every paint the platform asks for, before the image is drawn, so
   // the owner can bring the image up to date.
   void painting();
   void mouseMoved(int x, int y);
+  // The left button went down over view pixel (x, y).
+  void leftPressed(int x, int y);
   // The wheel turned with Shift held, by steps notches (positive away from the user) over row y.
   void shiftWheelTurned(double steps, int y);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
  private:
@@ -66,6 +74,7 @@ class PaintBox : public QWidget {
   std::vector<ViewColumns> pending_;
   bool copyOnly_ = false;
   std::optional<int> playLine_;
+  std::optional<QPoint> marker_;
   QList<QRgb> colours_;  // empty: grey
   std::optional<ViewColumns> shown_;
   bool devicePixelColumns_ = false;

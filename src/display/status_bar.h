@@ -9,12 +9,17 @@ class QLabel;
 namespace spectrum {
 
 // A status bar of panels, each with its own width and text: the time and the frequency under the
-// pointer, then the progress of the analysis.
+// pointer, the level there, the differences from the marker, then the progress of the analysis.
 class StatusBar : public QStatusBar {
   Q_OBJECT
 
  public:
-  static constexpr int kPanelCount = 3;
+  static constexpr int kTimePanel = 0;
+  static constexpr int kFrequencyPanel = 1;
+  static constexpr int kLevelPanel = 2;      // the cell under the pointer
+  static constexpr int kMarkerPanel = 3;     // from the marker to the pointer
+  static constexpr int kProgressPanel = 4;
+  static constexpr int kPanelCount = 5;
 
   explicit StatusBar(QWidget* parent = nullptr);
 

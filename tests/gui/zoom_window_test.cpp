@@ -142,7 +142,7 @@ class ZoomWindowTest : public WindowTestBase {
       QCOMPARE(static_cast<int>(view.pixel(x, 0)), expected);
       QCOMPARE(static_cast<int>(view.pixel(x, view.height() - 1)), expected);
     }
-    QCOMPARE(form_->StatusBar1->panelText(2), QString());
+    QCOMPARE(form_->StatusBar1->panelText(spectrum::StatusBar::kProgressPanel), QString());
   }
 
   void keysOnThePicture_data() {
