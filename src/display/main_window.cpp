@@ -457,7 +457,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
   event->accept();
   // Holding the key down must not start and stop over and over.
   if (!event->isAutoRepeat()) {
-    guarded([this] { playOrStop(static_cast<std::int32_t>(zoomGeometry().columnsAt(ScrollBar1->value(), 0).first)); });
+    guarded([this] { playOrStop(static_cast<std::int32_t>(playStartColumn())); });
   }
 }
 

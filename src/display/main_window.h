@@ -150,6 +150,7 @@ class TForm1 : public QMainWindow {
   void showCellReadout(int x, int y);
   void showMarkerReadout(const ReadoutInput& input);
   void removeMarker();
+  std::int64_t playStartColumn() const;
   void placeMarker();
 
   // Every handler body runs inside one of these, so no exception reaches Qt's event loop.
@@ -164,7 +165,8 @@ class TForm1 : public QMainWindow {
   void reportFailure(const std::string& message);
   void queueRedrawFailure(const std::string& message);
 
-  // Listening. Space plays from startColumn (today the view's left edge) to the view's last
+  // Listening. Space plays from startColumn (the marker's frame when the marker is on screen, else
+  // the view's left edge) to the view's last
   // column, or stops what is playing; a line over the picture follows what is heard. A load or
   // another FFT size or shift stops it first.
   void playOrStop(std::int32_t startColumn);

@@ -170,4 +170,9 @@ void TForm1::placeMarker() {
   PaintBox2->setMarker(markerInView());
 }
 
+std::int64_t TForm1::playStartColumn() const {
+  if (markerInView()) return marker_->sample / (store_.fftSize / store_.shiftDivisor);
+  return zoomGeometry().columnsAt(ScrollBar1->value(), 0).first;
+}
+
 }  // namespace spectrum

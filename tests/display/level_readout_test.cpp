@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdint>
 #include <numbers>
 #include <string>
@@ -81,6 +85,41 @@ TEST(LoudestFrame, FindsTheFrameWhoseBinIsLoudest) {
   std::stop_source stop;
   stop.request_stop();
   EXPECT_FALSE(loudestFrame(signal, settings, 0, 30, bin, stop.get_token()));
+}
+
+// Searches replaced faster than they finish: only answers of the newest may arrive, the last one
+// always does, and after cancel none is on its way.
+TEST(LoudestFrameSearch, NewestSearchWinsAndCancelWaits) {
+  std::vector<std::int16_t> samples(4096 * 64);
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>((i * 7919) % 2001 - 1000);
+  const SignalSpan signal{samples.data(), static_cast<std::int64_t>(samples.size())};
+  const AnalysisSettings settings{4096, 1};
+  LoudestFrameSearch search;
+  std::mutex mutex;
+  std::condition_variable answered;
+  std::vector<std::uint64_t> tickets;
+  const auto done = [&](std::uint64_t ticket, const LoudestFrame&) {
+    const std::lock_guard lock(mutex);
+    tickets.push_back(ticket);
+    answered.notify_all();
+  };
+  for (std::uint64_t ticket = 1; ticket <= 50; ++ticket) search.start(signal, settings, 0, 64, 100, ticket, done);
+  {
+    std::unique_lock lock(mutex);
+    answered.wait(lock, [&] { return !tickets.empty() && tickets.back() == 50; });
+    for (std::size_t i = 1; i < tickets.size(); ++i) EXPECT_LT(tickets[i - 1], tickets[i]);
+  }
+  search.start(signal, settings, 0, 64, 100, 51, done);
+  search.cancel();
+  std::size_t seen = 0;
+  {
+    const std::lock_guard lock(mutex);
+    seen = tickets.size();
+  }
+  // Time for an answer that should not come.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const std::lock_guard lock(mutex);
+  EXPECT_EQ(tickets.size(), seen);
 }
 
 }  // namespace
