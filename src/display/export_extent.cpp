@@ -34,10 +34,7 @@ RangeAnswer columnsBetweenSeconds(long double fromSeconds, long double toSeconds
     return answer;
   }
   if (sampleRate <= 0 || hop <= 0 || fromSeconds * sampleRate > static_cast<long double>(sampleCount)) {
-    const long double length = sampleRate > 0 ? static_cast<long double>(sampleCount) / sampleRate : 0;
-    answer.refusal = "Время за концом записи: она длится " +
-                     formatThousandths(static_cast<std::int64_t>(std::floor(length * 1000)), decimalSeparator) +
-                     " c!";
+    answer.refusal = pastTheEndRefusal(sampleCount, sampleRate, decimalSeparator);
     return answer;
   }
   const long double firstFrame = std::ceil(fromSeconds * sampleRate / hop);

@@ -49,6 +49,12 @@ bool parseSeconds(std::string_view text, std::string_view separator, long double
   return true;
 }
 
+std::string pastTheEndRefusal(std::int64_t sampleCount, std::int32_t sampleRate, std::string_view decimalSeparator) {
+  const long double length = sampleRate > 0 ? static_cast<long double>(sampleCount) / sampleRate : 0;
+  return "Время за концом записи: она длится " +
+         formatThousandths(static_cast<std::int64_t>(std::floor(length * 1000)), decimalSeparator) + " c!";
+}
+
 GoToTimeAnswer columnOfTimeText(std::string_view text, std::string_view decimalSeparator, std::int64_t sampleCount,
                                 std::int32_t sampleRate, std::int64_t hop) {
   GoToTimeAnswer answer;
@@ -62,10 +68,7 @@ GoToTimeAnswer columnOfTimeText(std::string_view text, std::string_view decimalS
     return answer;
   }
   if (sampleRate <= 0 || hop <= 0 || seconds * sampleRate > static_cast<long double>(sampleCount)) {
-    const long double length = sampleRate > 0 ? static_cast<long double>(sampleCount) / sampleRate : 0;
-    answer.refusal = "Время за концом записи: она длится " +
-                     formatThousandths(static_cast<std::int64_t>(std::floor(length * 1000)), decimalSeparator) +
-                     " c!";
+    answer.refusal = pastTheEndRefusal(sampleCount, sampleRate, decimalSeparator);
     return answer;
   }
   answer.column = static_cast<std::int64_t>(std::floor(seconds * sampleRate / hop));

@@ -16,6 +16,9 @@ struct GoToTimeAnswer {
 // digit, a leading "-" allowed, spaces around ignored; no exponent, no "inf" or "nan".
 bool parseSeconds(std::string_view text, std::string_view separator, long double& seconds);
 
+// "Время за концом записи: она длится 12,5 c!" — the refusal of a time past the recording's end.
+std::string pastTheEndRefusal(std::int64_t sampleCount, std::int32_t sampleRate, std::string_view decimalSeparator);
+
 // Reads seconds as the readout prints them (the locale's decimal separator; a point is accepted
 // as well; spaces around the number ignored) and finds the spectrogram column of that time for
 // frames hop samples apart. Refused: text that is no number, a negative time, a time past the end.
