@@ -121,6 +121,7 @@ class TForm1 : public QMainWindow {
   void PaintBox2ShiftWheel(double steps, int y);
   void ComboBox3Change();
   void N6Click();
+  void N7Click();
   void stepView(spectrum::ViewStep step);
   void wheelView(int angleDelta, bool wholeViews);
   void zoomAbout(int steps, int x);
@@ -136,7 +137,14 @@ class TForm1 : public QMainWindow {
   void applyBand();
   void updateAxes();
   FrequencyBand shownBand() const;
+  // Spectrogram columns per view pixel at the zoom shown (a fraction zoomed in).
+  double columnsPerViewPixel() const;
   void applyZoom(const ZoomLevel& zoom, int x);
+  // «Сохранить изображение…»'s two ways: the view as the paint box shows it, or spectrogram columns
+  // [first, end) at the current settings, one pixel each. The wait gives false when cancelled.
+  bool waitForCompleteView();
+  void saveViewImage(const std::string& fileName);
+  void saveColumnsImage(const std::string& fileName, std::int64_t first, std::int64_t end);
 
   // Every handler body runs inside one of these, so no exception reaches Qt's event loop.
   // A user action's failure is always shown. A redraw's failure (paint, scroll) is shown once,
