@@ -124,6 +124,7 @@ class TForm1 : public QMainWindow {
   void PaintBox2ShiftWheel(double steps, int y);
   void ComboBox3Change();
   void N6Click();
+  void N7Click();
   void stepView(spectrum::ViewStep step);
   void wheelView(int angleDelta, bool wholeViews);
   void zoomAbout(int steps, int x);
@@ -140,7 +141,14 @@ class TForm1 : public QMainWindow {
   void applyBand();
   void updateAxes();
   FrequencyBand shownBand() const;
+  // Spectrogram columns per view pixel at the zoom shown (a fraction zoomed in).
+  double columnsPerViewPixel() const;
   void applyZoom(const ZoomLevel& zoom, int x);
+  // «Сохранить изображение…»'s two ways: the view as the paint box shows it, or spectrogram columns
+  // [first, end) at the current settings, one pixel each. The wait gives false when cancelled.
+  bool waitForCompleteView();
+  void saveViewImage(const std::string& fileName);
+  void saveColumnsImage(const std::string& fileName, std::int64_t first, std::int64_t end);
 
   // The readouts under the pointer beyond time and frequency (main_window_readout.cpp): the cell's
   // level and magnitude, and the differences from the marker. The marker is set by a left click

@@ -43,6 +43,13 @@ void TForm1::applyBand() {
   composer_.setRowBand(bandRows(ViewMenu1->choices().band, store_.sampleRate, store_.fftSize));
 }
 
+double TForm1::columnsPerViewPixel() const {
+  const ZoomLevel& zoom = zoom_;
+  if (zoom.kind == ZoomLevel::Kind::kIn) return 1.0 / zoom.factor;
+  if (zoom.kind == ZoomLevel::Kind::kOut) return zoom.factor;
+  return static_cast<double>(store_.columnCount) / std::max(PaintBox2->viewWidth(), 1);
+}
+
 void TForm1::updateAxes() {
   if (!ViewMenu1->choices().axes || store_.sampleRate <= 0 || store_.fftSize <= 0 || store_.shiftDivisor <= 0) {
     TimeAxis->setTicks({});
@@ -55,13 +62,7 @@ void TForm1::updateAxes() {
   // The axes are drawn in points: a point holds columnScale() view pixels, and a view pixel the
   // columns the zoom gives it.
   const ZoomGeometry geometry = zoomGeometry();
-  const ZoomLevel& zoom = geometry.zoom();
-  double columnsPerPixel = 1.0;
-  if (zoom.kind == ZoomLevel::Kind::kIn) columnsPerPixel = 1.0 / zoom.factor;
-  if (zoom.kind == ZoomLevel::Kind::kOut) columnsPerPixel = zoom.factor;
-  if (zoom.kind == ZoomLevel::Kind::kFit) {
-    columnsPerPixel = static_cast<double>(store_.columnCount) / std::max(PaintBox2->viewWidth(), 1);
-  }
+  const double columnsPerPixel = columnsPerViewPixel();
   const double firstColumn = static_cast<double>(geometry.columnsAt(ScrollBar1->value(), 0).first);
   TimeAxis->setTicks(timeTicks(firstColumn * secondsPerColumn,
                                secondsPerColumn * columnsPerPixel * PaintBox2->columnScale(), PaintBox2->width(),

@@ -13,6 +13,7 @@ add_library(spectrum_window STATIC
   main_window.cpp
   main_window.h
   main_window_readout.cpp
+  main_window_save_image.cpp
   main_window_view.cpp
   main_window_zoom.cpp
   paint_box.cpp
@@ -30,7 +31,7 @@ add_library(spectrum_window STATIC
   window_placement.cpp
   window_placement.h
 )
-target_link_libraries(spectrum_window PRIVATE spectrum_core Qt6::Widgets Qt6::Multimedia spectrum_warnings)
+target_link_libraries(spectrum_window PRIVATE spectrum_core spectrum_render Qt6::Widgets Qt6::Multimedia spectrum_warnings)
 
 add_executable(spectrum-viewer main.cpp)
 target_link_libraries(spectrum-viewer PRIVATE spectrum_window spectrum_core Qt6::Widgets spectrum_warnings)

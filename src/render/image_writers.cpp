@@ -64,7 +64,8 @@ extern "C" void flushFile(png_structp png) { std::fflush(static_cast<std::FILE*>
 // Everything between setjmp and the last libpng call lives here, with no object that has a
 // destructor, so the long jump skips nothing that needed to run. Returns false after a failure.
 // colours and rgbRow (3 bytes a column) are given for an RGB image through a colour table. A row
-// source that throws does so between rows, outside libpng.
+// source or a progress report that throws (a write being stopped) does so between rows, outside
+// libpng, and is rethrown once libpng has let go of everything.
 bool writePngRows(png_structp png, png_infop info, const ImageRows& image, const RowProgress& progress,
                   const ColourTable* colours, const GreyImage* overlay, png_bytep rgbRow,
                   std::exception_ptr& rowFailure) {
@@ -94,7 +95,12 @@ bool writePngRows(png_structp png, png_infop info, const ImageRows& image, const
     } else {
       png_write_row(png, const_cast<png_bytep>(levels));
     }
-    if (progress) progress(y + 1);
+    try {
+      if (progress) progress(y + 1);
+    } catch (...) {
+      rowFailure = std::current_exception();
+      return false;
+    }
   }
   png_write_end(png, nullptr);
   return true;

@@ -28,7 +28,9 @@ struct ImageRows {
 ImageRows rowsOf(const GreyImage& image);
 
 // Both write the image top row first, one row at a time straight from the image, so that no
-// second copy of a large image is ever made. Write failures throw through output.failWrite.
+// second copy of a large image is ever made. Write failures throw through output.failWrite. A
+// progress report may throw, to stop a write: the exception passes through, the output left as far
+// as it got.
 
 // Binary PGM (P5), maxval 255: grey level = pixel value.
 void writePgm(const ImageRows& image, OutputFile& output, const RowProgress& progress);

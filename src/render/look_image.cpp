@@ -56,17 +56,38 @@ GreyImage wholeImageInLook(const SignalStore& store, const AnalysisSettings& set
 }
 
 void writeInLook(GreyImage& image, const ViewChoices& look, const AxesPlacement& placement, ImageFormat format,
-                 OutputFile& output, const RowProgress& progress) {
+                 OutputFile& output, const RowProgress& progress, const GreyImage* marks) {
   if (look.palette == Palette::kInverseGrey) {
     for (std::int32_t y = 0; y < image.height(); ++y) {
       std::uint8_t* row = image.row(y);
       for (std::int32_t x = 0; x < image.width(); ++x) row[x] = static_cast<std::uint8_t>(255 - row[x]);
     }
   }
+  if (marks != nullptr && isGreyPalette(look.palette)) {
+    // Grey output takes the marks into its levels.
+    for (std::int32_t y = 0; y < image.height(); ++y) {
+      std::uint8_t* row = image.row(y);
+      const std::uint8_t* marked = marks->row(y);
+      for (std::int32_t x = 0; x < image.width(); ++x) {
+        if (marked[x] != kFramePicture) row[x] = marked[x] == kFrameWhite ? 255 : 0;
+      }
+    }
+    marks = nullptr;
+  }
   GreyImage framed;
   GreyImage overlay;
   if (look.axes) {
     frameWithAxes(image, placement, framed, overlay);
+    if (marks != nullptr) {
+      const std::int32_t left = framed.width() - image.width();
+      for (std::int32_t y = 0; y < image.height(); ++y) {
+        const std::uint8_t* marked = marks->row(y);
+        std::uint8_t* row = overlay.row(y) + left;
+        for (std::int32_t x = 0; x < image.width(); ++x) {
+          if (marked[x] != kFramePicture) row[x] = marked[x];
+        }
+      }
+    }
     if (isGreyPalette(look.palette)) {
       // Grey output takes the marks into its levels.
       for (std::int32_t y = 0; y < framed.height(); ++y) {
@@ -84,7 +105,7 @@ void writeInLook(GreyImage& image, const ViewChoices& look, const AxesPlacement&
     if (progress) progress(static_cast<std::int32_t>(std::int64_t{done} * image.height() / std::max(written.height(), 1)));
   };
   if (!isGreyPalette(look.palette)) {
-    writeColourPng(written, colourTable(look.palette), output, rows, look.axes ? &overlay : nullptr);
+    writeColourPng(written, colourTable(look.palette), output, rows, look.axes ? &overlay : marks);
   } else if (format == ImageFormat::kPgm) {
     writePgm(written, output, rows);
   } else {

@@ -27,8 +27,10 @@ GreyImage wholeImageInLook(const SignalStore& store, const AnalysisSettings& set
 
 // Writes the image with the look's palette: grey levels as they are, inverse grey as 255 - level
 // (PNG or PGM), a colour map as an RGB PNG; with look.axes, framed by its scales, black on white,
-// placed as given.
+// placed as given. marks, of the image's size when given, draws over the picture whatever the
+// palette: its pixels of kFrameWhite white, of kFrameBlack black (the window's marker, its white
+// past the recording's ends).
 void writeInLook(GreyImage& image, const ViewChoices& look, const AxesPlacement& placement, ImageFormat format,
-                 OutputFile& output, const RowProgress& progress);
+                 OutputFile& output, const RowProgress& progress, const GreyImage* marks = nullptr);
 
 }  // namespace spectrum

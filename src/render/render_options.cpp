@@ -190,6 +190,10 @@ ParseResult parseRenderOptions(const std::vector<std::string>& arguments) {
   if (options.raw && options.any) note("--raw and --any exclude each other");
   if (operands.size() >= 2) {
     if (std::optional<std::string> wrong = lookConflict(options.look, formatForOutputName(operands[1]))) note(*wrong);
+    // The range's image is the whole image's columns; a zoomed whole image has other columns.
+    if ((options.fromSeconds || options.toSeconds) && !options.zoom.oneToOne()) {
+      note("--from and --to need --zoom 1 for the image");
+    }
   }
   // With --csv the image is optional.
   const std::size_t needed = options.csvOutput.empty() ? 2 : 1;

@@ -14,11 +14,13 @@
 #include "common/app_error.h"
 #include "common/number_format.h"
 #include "display/view_composer.h"
+#include "render/column_range_image.h"
 #include "render/console_dialogs.h"
 #include "render/image_writers.h"
 #include "render/look_image.h"
 #include "common/output_file.h"
 #include "render/progress_line.h"
+#include "render/seconds_range.h"
 #include "render/spilled_spectrogram.h"
 #include "render/zoomed_render.h"
 #include "signal/load_context.h"
@@ -57,6 +59,17 @@ bool wholeImageFits(const SignalStore& store, const AnalysisSettings& settings) 
   return bytes <= defaultTileCacheBytes();
 }
 
+// The status line as a task's progress: the command line has no Cancel.
+class LineProgress : public TaskProgress {
+ public:
+  explicit LineProgress(ProgressLine& line) : line_(line) {}
+  void report(std::int64_t done, std::int64_t total) override { line_.count("rendering", done, total); }
+  bool stopRequested() const override { return false; }
+
+ private:
+  ProgressLine& line_;
+};
+
 }  // namespace
 
 int runRender(const RenderOptions& options) {
@@ -93,6 +106,16 @@ int runRender(const RenderOptions& options) {
       // The report and the verdict, shown whether or not the report was asked for.
       dialogs.printHeldMessage();
       return kExitRejected;
+    }
+
+    if (options.fromSeconds || options.toSeconds) {
+      const ColumnRange columns =
+          columnsOfSecondsRange(options.fromSeconds, options.toSeconds, store.sampleCount, store.sampleRate, settings);
+      LineProgress rendering(progress);
+      writeColumnsInLook({signalSpanOf(store), store.signalGeneration, store.sampleRate, settings}, options.look,
+                         columns, formatForOutputName(options.output), output, rendering);
+      output.commit();
+      return kExitSuccess;
     }
 
     progress.phase("analysing...");

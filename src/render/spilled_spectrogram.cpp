@@ -13,8 +13,7 @@ namespace spectrum {
 
 namespace {
 
-// Tile t sits at t * rows * tileColumns, row-major at the full tile width (the last one padded),
-// so a band of rows of one tile is one contiguous read.
+// Piece p sits at p * rows * pieceColumns, row-major at the full piece width (the last one padded).
 [[noreturn]] void failSpill(int errnum) {
   throw AppError(std::string("Cannot use a temporary file for the whole image. ") + std::strerror(errnum));
 }
@@ -45,42 +44,56 @@ void readAt(int descriptor, std::uint8_t* data, std::size_t count, std::int64_t 
 
 }  // namespace
 
-SpilledSpectrogram::SpilledSpectrogram(TiledSpectrogram& tiles, std::size_t memoryBound,
-                                       const BuildProgress& progress)
-    : width_(tiles.width()), height_(tiles.height()), tileColumns_(tiles.tileColumns()) {
-  file_ = std::tmpfile();
+SpilledSpectrogram::SpilledSpectrogram(TiledSpectrogram& tiles, std::size_t memoryBound, const BuildProgress& progress)
+    : SpilledSpectrogram(tiles, ColumnRange{0, tiles.width()}, {}, memoryBound, progress) {}
+
+SpilledSpectrogram::SpilledSpectrogram(TiledSpectrogram& tiles, ColumnRange columns, ViewComposer::RowBand rows,
+                                       std::size_t memoryBound, const BuildProgress& progress)
+    : width_(std::max<std::int64_t>(columns.size(), 0)), pieceColumns_(tiles.tileColumns()) {
+  if (rows.count <= 0) rows = {0, tiles.height()};
+  height_ = rows.count;
+  file_.reset(std::tmpfile());
   if (file_ == nullptr) failSpill(errno);
-  const int descriptor = ::fileno(file_);
-  const std::int64_t tileBytes = tileColumns_ * height_;
-  const std::int64_t tileCount = (width_ + tileColumns_ - 1) / tileColumns_;
-  // A few tiles at a time, so that every worker has one.
+  const int descriptor = ::fileno(file_.get());
+  // Piece p holds columns first + p * pieceColumns onwards, so a band of rows of one piece is one
+  // contiguous read; the pieces are the tiles themselves when the range starts at a tile's edge.
+  const std::int64_t pieceBytes = pieceColumns_ * height_;
+  const std::int64_t pieceCount = (width_ + pieceColumns_ - 1) / pieceColumns_;
+  // A few pieces at a time, so that every worker has a tile.
   const std::int64_t perRound = 4;
   std::vector<ColumnBlock> blocks;
-  piece_.resize(static_cast<std::size_t>(tileBytes));
-  for (std::int64_t first = 0; first < tileCount; first += perRound) {
-    const std::int64_t end = std::min(tileCount, first + perRound);
-    tiles.computeNow(first * tileColumns_, std::min(width_, end * tileColumns_));
+  piece_.resize(static_cast<std::size_t>(perRound * pieceBytes));
+  for (std::int64_t firstPiece = 0; firstPiece < pieceCount; firstPiece += perRound) {
+    const std::int64_t endPiece = std::min(pieceCount, firstPiece + perRound);
+    const std::int64_t from = columns.first + firstPiece * pieceColumns_;
+    const std::int64_t to = columns.first + std::min(width_, endPiece * pieceColumns_);
+    tiles.computeNow(from, to);
     blocks.clear();
-    tiles.readColumns(first * tileColumns_, std::min(width_, end * tileColumns_), blocks);
+    tiles.readColumns(from, to, blocks);
+    std::fill(piece_.begin(), piece_.end(), GreyImage::kWhite);
     for (const ColumnBlock& block : blocks) {
-      const std::int64_t tile = block.firstColumn / tileColumns_;
-      std::fill(piece_.begin(), piece_.end(), GreyImage::kWhite);
-      for (std::int32_t y = 0; y < height_; ++y) {
-        std::memcpy(piece_.data() + y * tileColumns_ + (block.firstColumn - tile * tileColumns_),
-                    block.pixels + y * block.stride, static_cast<std::size_t>(block.columnCount));
+      // A block ends at a tile's edge, which need not be a piece's: copied a piece's share at a time.
+      for (std::int64_t column = block.firstColumn; column < block.firstColumn + block.columnCount;) {
+        const std::int64_t offset = column - from;
+        const std::int64_t inPiece = offset % pieceColumns_;
+        const std::int64_t count = std::min(pieceColumns_ - inPiece, block.firstColumn + block.columnCount - column);
+        std::uint8_t* target = piece_.data() + (offset / pieceColumns_) * pieceBytes + inPiece;
+        const std::uint8_t* source = block.pixels + (column - block.firstColumn);
+        for (std::int32_t y = 0; y < height_; ++y) {
+          std::memcpy(target + y * pieceColumns_, source + (rows.first + y) * block.stride,
+                      static_cast<std::size_t>(count));
+        }
+        column += count;
       }
-      writeAt(descriptor, piece_.data(), piece_.size(), tile * tileBytes);
     }
-    if (progress) progress(std::min(width_, end * tileColumns_), width_);
+    writeAt(descriptor, piece_.data(), static_cast<std::size_t>((endPiece - firstPiece) * pieceBytes),
+            firstPiece * pieceBytes);
+    if (progress) progress(to - columns.first, width_);
   }
   // The band: as many whole rows as the bound allows, at least one.
   bandRows_ = static_cast<std::int32_t>(
       std::clamp<std::int64_t>(static_cast<std::int64_t>(memoryBound) / std::max<std::int64_t>(width_, 1), 1, height_));
   band_.resize(static_cast<std::size_t>(bandRows_) * static_cast<std::size_t>(width_));
-}
-
-SpilledSpectrogram::~SpilledSpectrogram() {
-  if (file_ != nullptr) std::fclose(file_);
 }
 
 ImageRows SpilledSpectrogram::rows() {
@@ -93,16 +106,16 @@ const std::uint8_t* SpilledSpectrogram::row(std::int32_t y) {
 }
 
 void SpilledSpectrogram::readBand(std::int32_t firstRow) {
-  const int descriptor = ::fileno(file_);
+  const int descriptor = ::fileno(file_.get());
   const std::int32_t rows = std::min(bandRows_, height_ - firstRow);
-  const std::int64_t tileBytes = tileColumns_ * height_;
-  const std::int64_t tileCount = (width_ + tileColumns_ - 1) / tileColumns_;
-  piece_.resize(static_cast<std::size_t>(rows * tileColumns_));
-  for (std::int64_t tile = 0; tile < tileCount; ++tile) {
-    readAt(descriptor, piece_.data(), piece_.size(), tile * tileBytes + firstRow * tileColumns_);
-    const std::int64_t columns = std::min(tileColumns_, width_ - tile * tileColumns_);
+  const std::int64_t pieceBytes = pieceColumns_ * height_;
+  const std::int64_t pieceCount = (width_ + pieceColumns_ - 1) / pieceColumns_;
+  piece_.resize(static_cast<std::size_t>(rows * pieceColumns_));
+  for (std::int64_t piece = 0; piece < pieceCount; ++piece) {
+    readAt(descriptor, piece_.data(), piece_.size(), piece * pieceBytes + firstRow * pieceColumns_);
+    const std::int64_t columns = std::min(pieceColumns_, width_ - piece * pieceColumns_);
     for (std::int32_t y = 0; y < rows; ++y) {
-      std::memcpy(band_.data() + y * width_ + tile * tileColumns_, piece_.data() + y * tileColumns_,
+      std::memcpy(band_.data() + y * width_ + piece * pieceColumns_, piece_.data() + y * pieceColumns_,
                   static_cast<std::size_t>(columns));
     }
   }

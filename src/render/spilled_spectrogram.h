@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "analysis/build_progress.h"
 #include "analysis/tiled_spectrogram.h"
+#include "display/export_extent.h"
+#include "display/view_composer.h"
 #include "render/image_writers.h"
 
 namespace spectrum {
@@ -17,9 +20,12 @@ namespace spectrum {
 class SpilledSpectrogram {
  public:
   // Computes every column of tiles' current analysis. Throws AppError when the temporary file
-  // cannot be made or written.
+  // cannot be made or written; an exception from progress passes through.
   SpilledSpectrogram(TiledSpectrogram& tiles, std::size_t memoryBound, const BuildProgress& progress);
-  ~SpilledSpectrogram();
+  // Only columns [columns.first, columns.end) and the rows of the band (count 0: every row), in
+  // tiles' current levels.
+  SpilledSpectrogram(TiledSpectrogram& tiles, ColumnRange columns, ViewComposer::RowBand rows, std::size_t memoryBound,
+                     const BuildProgress& progress);
   SpilledSpectrogram(const SpilledSpectrogram&) = delete;
   SpilledSpectrogram& operator=(const SpilledSpectrogram&) = delete;
 
@@ -27,13 +33,17 @@ class SpilledSpectrogram {
   ImageRows rows();
 
  private:
+  struct Closer {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+
   const std::uint8_t* row(std::int32_t y);
   void readBand(std::int32_t firstRow);
 
-  std::FILE* file_ = nullptr;
+  std::unique_ptr<std::FILE, Closer> file_;
   std::int64_t width_ = 0;
   std::int32_t height_ = 0;
-  std::int64_t tileColumns_ = 0;
+  std::int64_t pieceColumns_ = 0;  // the file holds the columns in pieces of this many, rows within
   std::int32_t bandRows_ = 1;
   std::int32_t bandFirst_ = -1;
   std::vector<std::uint8_t> band_;

@@ -129,6 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ToWithExponent", {"--to", "1e3", "a", "b"}, kUsage, "--to must be seconds from 0, such as 12.5, not '1e3'"},
         RefusedCase{"FromAfterTo", {"--from", "5", "--to", "4", "a", "b"}, kUsage, "--from must not be after --to"},
         RefusedCase{"RangeWithView", {"--from", "1", "--view", "9x9", "a", "b"}, kUsage, "--from and --to exclude --view"},
+        RefusedCase{"RangeImageZoomed", {"--to", "1", "--zoom", "2x", "a", "b"}, kUsage, "--from and --to need --zoom 1 for the image"},
         RefusedCase{"RawAndAny", {"--raw", "--any", "a", "b"}, kUsage, "--raw and --any exclude each other"},
         RefusedCase{"RateWithTrailingBlank", {"--rate", "44100 ", "a", "b"}, ParseStatus::kError,
                     "'44100 ' is not a valid integer value"},

@@ -720,5 +720,109 @@ TEST_F(SpectrumRender, AxesFrameThePictureUnchanged) {
   }
 }
 
+// --from and --to write the whole image's columns of the frames starting in the range, in any
+// look: the same pixels as the whole image written with the same options, cut to those columns.
+struct RangeCase {
+  const char* name;
+  const char* input;                 // ".wav" holds testSignal(), ".dat" a long raw signal at 48 kHz
+  std::vector<std::string> options;  // besides --from and --to
+  std::vector<std::string> range;
+  std::int32_t first;  // the range's first column in the whole image
+  std::int32_t width;
+  const char* cacheMegabytes;  // SPECTRUM_CACHE_MB, or nothing
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+
+class RangeImage : public SpectrumRender, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(RangeImage, IsTheWholeImagesColumnsOfTheRange) {
+  const RangeCase& c = GetParam();
+  const std::string input = c.input;
+  if (input.ends_with(".wav")) {
+    write(input, waveFile(testSignal()));
+  } else {
+    std::vector<std::int16_t> samples(300'000);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>((i * 7919 % 20011) - 10005);
+    write(input, rawBytes(samples));
+  }
+  std::vector<std::string> whole = c.options;
+  whole.insert(whole.end(), {input, "whole.png"});
+  std::vector<std::string> ranged = c.options;
+  ranged.insert(ranged.end(), c.range.begin(), c.range.end());
+  ranged.insert(ranged.end(), {input, "range.png"});
+  if (*c.cacheMegabytes != '\0') ::setenv("SPECTRUM_CACHE_MB", c.cacheMegabytes, 1);
+  const Outcome wholeResult = run(whole);
+  const Outcome result = run(ranged);
+  ::unsetenv("SPECTRUM_CACHE_MB");
+  ASSERT_EQ(wholeResult.exitCode, 0) << wholeResult.err;
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+
+  // Grey and colour alike, as RGB.
+  std::int32_t wholeWidth = 0, height = 0, width = 0, rangeHeight = 0;
+  const std::vector<std::uint8_t> wholePixels = readRgbPng(file("whole.png"), wholeWidth, height);
+  const std::vector<std::uint8_t> rangePixels = readRgbPng(file("range.png"), width, rangeHeight);
+  ASSERT_EQ(width, c.width);
+  ASSERT_EQ(rangeHeight, height);
+  ASSERT_LE(c.first + c.width, wholeWidth);
+  for (std::int32_t y = 0; y < height; ++y) {
+    const auto row = rangePixels.begin() + static_cast<std::ptrdiff_t>(y) * width * 3;
+    const auto wholeRow = wholePixels.begin() + (static_cast<std::ptrdiff_t>(y) * wholeWidth + c.first) * 3;
+    ASSERT_TRUE(std::equal(row, row + width * 3, wholeRow)) << "row " << y;
+  }
+}
+
+// testSignal(): 77 columns 8 ms apart at 256 points and shift 2. The long signal: 299 969 columns
+// of one sample at 64 points and shift 6, 48 kHz.
+INSTANTIATE_TEST_SUITE_P(
+    SpectrumRender, RangeImage,
+    ::testing::Values(
+        RangeCase{
+            "FromAndTo", "in.wav", {"--fft", "256", "--shift", "2"}, {"--from", "0.1", "--to", "0.4"}, 13, 38, ""},
+        RangeCase{"FromToTheEnd", "in.wav", {"--fft", "256", "--shift", "2"}, {"--from", "0.5"}, 63, 14, ""},
+        RangeCase{"ToInALookWithABand",
+                  "in.wav",
+                  {"--fft", "256", "--shift", "2", "--scale", "db", "--band", "1000:3000", "--palette", "magma"},
+                  {"--to", "0.2"},
+                  0,
+                  26,
+                  ""},
+        RangeCase{"InverseGreyWithAGain",
+                  "in.wav",
+                  {"--palette", "inverse-grey", "--gain", "4"},
+                  {"--from", "0.2", "--to", "0.3"},
+                  4,
+                  1,
+                  ""},
+        RangeCase{"BeyondTheMemoryBoundInPieces",
+                  "long.dat",
+                  {"--fft", "64", "--shift", "6"},
+                  {"--from", "1", "--to", "5"},
+                  48000,
+                  192001,
+                  "1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SpectrumRender, RangeWithoutAFrameIsRefused) {
+  write("in.wav", waveFile(testSignal()));  // 0.625 s, frames 8 ms apart at 256 points and shift 2
+  const struct {
+    std::vector<std::string> range;
+    const char* message;
+  } cases[] = {
+      {{"--from", "1"}, "--from 1 s is past the end of the recording, which lasts 0.625 s"},
+      {{"--from", "0.101", "--to", "0.1035"}, "No frame of the image starts between 0.101 s and 0.1035 s"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments{"--fft", "256", "--shift", "2"};
+    arguments.insert(arguments.end(), c.range.begin(), c.range.end());
+    arguments.insert(arguments.end(), {"in.wav", "out.png"});
+    const Outcome result = run(arguments);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, std::string("spectrum-render: ") + c.message + "\n");
+    EXPECT_EQ(names(), std::set<std::string>{"in.wav"});
+  }
+}
+
 }  // namespace
 }  // namespace spectrum
