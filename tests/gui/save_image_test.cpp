@@ -99,21 +99,31 @@ class SaveImageTest : public WindowTestBase {
   void theViewIsWhatThePaintBoxShows_data() {
     QTest::addColumn<ViewChoices>("choices");
     QTest::addColumn<int>("zoomItem");
-    QTest::newRow("grey") << look(Palette::kGrey) << spectrum::kOneToOneItem;
-    QTest::newRow("viridis, white past the end") << look(Palette::kViridis) << spectrum::kOneToOneItem;
-    QTest::newRow("inverse grey, dB, a band, x2") << look(Palette::kInverseGrey, true, {1000, 8000}) << 2;
-    QTest::newRow("magma, 1:2") << look(Palette::kMagma) << spectrum::kOneToOneItem + 1;
-    QTest::newRow("viridis with the scales") << look(Palette::kViridis, false, {}, true) << spectrum::kOneToOneItem;
-    QTest::newRow("grey with the scales, 1:4") << look(Palette::kGrey, false, {}, true) << spectrum::kOneToOneItem + 2;
+    QTest::addColumn<bool>("marker");
+    const int oneToOne = spectrum::kOneToOneItem;
+    QTest::newRow("grey") << look(Palette::kGrey) << oneToOne << false;
+    QTest::newRow("viridis, white past the end") << look(Palette::kViridis) << oneToOne << false;
+    QTest::newRow("inverse grey, dB, a band, x2") << look(Palette::kInverseGrey, true, {1000, 8000}) << 2 << false;
+    QTest::newRow("magma, 1:2") << look(Palette::kMagma) << oneToOne + 1 << false;
+    QTest::newRow("viridis with the scales") << look(Palette::kViridis, false, {}, true) << oneToOne << false;
+    QTest::newRow("grey with the scales, 1:4") << look(Palette::kGrey, false, {}, true) << oneToOne + 2 << false;
+    QTest::newRow("grey with a marker") << look(Palette::kGrey) << oneToOne << true;
+    QTest::newRow("magma with the scales and a marker, x2") << look(Palette::kMagma, false, {}, true) << 2 << true;
   }
 
   void theViewIsWhatThePaintBoxShows() {
     QFETCH(ViewChoices, choices);
     QFETCH(int, zoomItem);
+    QFETCH(bool, marker);
     showRecording(choices);
     form_->ComboBox3->setItemIndex(zoomItem);
     emit form_->ComboBox3->changed();
     settle();
+    if (marker) {
+      QTest::mouseClick(form_->PaintBox2, Qt::LeftButton, Qt::NoModifier, QPoint(60, 40));
+      QVERIFY(form_->PaintBox2->marker());
+      form_->PaintBox2->repaint();
+    }
     save(0, path("view.png"));
     QCOMPARE(dialogs_->log(),
              (std::vector<std::string>{"choose: Сохранить изображение | Что сохранить: | Видимую часть / Всю запись / "
