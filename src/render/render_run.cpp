@@ -20,6 +20,7 @@
 #include "common/output_file.h"
 #include "render/progress_line.h"
 #include "render/spilled_spectrogram.h"
+#include "render/table_output.h"
 #include "render/zoomed_render.h"
 #include "signal/load_context.h"
 #include "signal/raw_data_loader.h"
@@ -63,7 +64,10 @@ int runRender(const RenderOptions& options) {
   ProgressLine progress(stderr, isatty(STDERR_FILENO) == 1);
   try {
     // Made first, so that an output that cannot be written fails before a long analysis.
-    OutputFile output(options.output);
+    std::optional<OutputFile> output;
+    if (!options.output.empty()) output.emplace(options.output);
+    std::optional<OutputFile> table;
+    if (!options.csvOutput.empty()) table.emplace(options.csvOutput);
 
     SignalStore store;
     ConsoleDialogs dialogs(stderr, options.rateText, options.channel, options.report, [&] { progress.clear(); });
@@ -93,6 +97,14 @@ int runRender(const RenderOptions& options) {
       // The report and the verdict, shown whether or not the report was asked for.
       dialogs.printHeldMessage();
       return kExitRejected;
+    }
+
+    if (table) {
+      writeTable(store, settings, tableColumns(options, store, settings), *table, progress);
+      if (!output) {
+        table->commit();
+        return kExitSuccess;
+      }
     }
 
     progress.phase("analysing...");
@@ -131,15 +143,16 @@ int runRender(const RenderOptions& options) {
     };
     if (spilled) {
       if (formatForOutputName(options.output) == ImageFormat::kPgm) {
-        writePgm(spilled->rows(), output, rowsWritten);
+        writePgm(spilled->rows(), *output, rowsWritten);
       } else {
-        writePng(spilled->rows(), output, rowsWritten);
+        writePng(spilled->rows(), *output, rowsWritten);
       }
     } else {
       GreyImage& image = options.view ? store.viewImage : whole;
-      writeInLook(image, options.look, placement, formatForOutputName(options.output), output, rowsWritten);
+      writeInLook(image, options.look, placement, formatForOutputName(options.output), *output, rowsWritten);
     }
-    output.commit();
+    output->commit();
+    if (table) table->commit();
     return kExitSuccess;
   } catch (const AppError& error) {
     progress.clear();
