@@ -96,6 +96,7 @@ TForm1::TForm1(SignalStore& store, Dialogs& dialogs, QWidget* parent)
   connect(PaintBox2, &PaintBox::shiftWheelTurned, this, &TForm1::PaintBox2ShiftWheel);
   connect(ComboBox3, &ItemComboBox::changed, this, &TForm1::ComboBox3Change);
   connect(N6, &QAction::triggered, this, &TForm1::N6Click);
+  connect(N8, &QAction::triggered, this, &TForm1::N8Click);
   auto* picture = new PictureInput(PaintBox2);
   connect(picture, &PictureInput::stepped, this, &TForm1::stepView);
   connect(picture, &PictureInput::wheeled, this, &TForm1::wheelView);

@@ -121,6 +121,7 @@ class TForm1 : public QMainWindow {
   void PaintBox2ShiftWheel(double steps, int y);
   void ComboBox3Change();
   void N6Click();
+  void N8Click();
   void stepView(spectrum::ViewStep step);
   void wheelView(int angleDelta, bool wholeViews);
   void zoomAbout(int steps, int x);

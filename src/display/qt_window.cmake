@@ -12,6 +12,7 @@ add_library(spectrum_window STATIC
   item_combo_box.h
   main_window.cpp
   main_window.h
+  main_window_export_data.cpp
   main_window_view.cpp
   main_window_zoom.cpp
   paint_box.cpp
