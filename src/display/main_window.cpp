@@ -98,6 +98,7 @@ TForm1::TForm1(SignalStore& store, Dialogs& dialogs, QWidget* parent)
   connect(N6, &QAction::triggered, this, &TForm1::N6Click);
   connect(PaintBox2, &PaintBox::leftPressed, this, &TForm1::PaintBox2LeftPress);
   connect(N7, &QAction::triggered, this, &TForm1::N7Click);
+  connect(N8, &QAction::triggered, this, &TForm1::N8Click);
   auto* picture = new PictureInput(PaintBox2);
   connect(picture, &PictureInput::stepped, this, &TForm1::stepView);
   connect(picture, &PictureInput::wheeled, this, &TForm1::wheelView);

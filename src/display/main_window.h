@@ -125,6 +125,7 @@ class TForm1 : public QMainWindow {
   void ComboBox3Change();
   void N6Click();
   void N7Click();
+  void N8Click();
   void stepView(spectrum::ViewStep step);
   void wheelView(int angleDelta, bool wholeViews);
   void zoomAbout(int steps, int x);

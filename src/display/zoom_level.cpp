@@ -102,6 +102,12 @@ ColumnSpan ZoomGeometry::columnsAt(std::int64_t scrollValue, std::int64_t x) con
   return {bins.first(x), std::max(bins.first(x) + 1, bins.first(x + 1))};
 }
 
+ColumnSpan ZoomGeometry::columnsShown(std::int64_t scrollValue) const {
+  if (viewWidth_ == 0) return {0, 0};
+  const std::int64_t first = std::clamp<std::int64_t>(columnsAt(scrollValue, 0).first, 0, columnCount_);
+  return {first, std::clamp<std::int64_t>(columnsAt(scrollValue, viewWidth_ - 1).end, first, columnCount_)};
+}
+
 std::int32_t ZoomGeometry::scrollValueFor(std::int64_t column, std::int64_t x) const {
   std::int64_t value = 0;
   switch (zoom_.kind) {

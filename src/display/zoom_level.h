@@ -56,6 +56,8 @@ class ZoomGeometry {
   // The scroll bar's Max: at 1:1 exactly scrollMaximum(columnCount, viewWidth).
   std::int32_t scrollMaximum() const;
   ColumnSpan columnsAt(std::int64_t scrollValue, std::int64_t x) const;
+  // The columns the whole view covers at scrollValue, cut to [0, columnCount); first <= end.
+  ColumnSpan columnsShown(std::int64_t scrollValue) const;
   // The scroll value that puts column under view pixel x (as near as the range allows).
   std::int32_t scrollValueFor(std::int64_t column, std::int64_t x) const;
   // The first view pixel in [0, viewWidth) that covers column, or nothing when none does.

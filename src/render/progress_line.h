@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "common/dialogs.h"
+
 namespace spectrum {
 
 // One status line on a terminal, rewritten in place: the phase of the work, and a bar with a
@@ -29,6 +31,18 @@ class ProgressLine {
   bool enabled_;
   std::size_t shownLength_ = 0;
   int shownPercent_ = -1;
+};
+
+// A long task's progress counted on the line under a label; the command line has no Cancel.
+class LineProgress : public TaskProgress {
+ public:
+  LineProgress(ProgressLine& line, std::string label) : line_(line), label_(std::move(label)) {}
+  void report(std::int64_t done, std::int64_t total) override { line_.count(label_, done, total); }
+  bool stopRequested() const override { return false; }
+
+ private:
+  ProgressLine& line_;
+  std::string label_;
 };
 
 }  // namespace spectrum

@@ -22,6 +22,7 @@
 #include "render/progress_line.h"
 #include "render/seconds_range.h"
 #include "render/spilled_spectrogram.h"
+#include "render/table_output.h"
 #include "render/zoomed_render.h"
 #include "signal/load_context.h"
 #include "signal/raw_data_loader.h"
@@ -59,24 +60,16 @@ bool wholeImageFits(const SignalStore& store, const AnalysisSettings& settings) 
   return bytes <= defaultTileCacheBytes();
 }
 
-// The status line as a task's progress: the command line has no Cancel.
-class LineProgress : public TaskProgress {
- public:
-  explicit LineProgress(ProgressLine& line) : line_(line) {}
-  void report(std::int64_t done, std::int64_t total) override { line_.count("rendering", done, total); }
-  bool stopRequested() const override { return false; }
-
- private:
-  ProgressLine& line_;
-};
-
 }  // namespace
 
 int runRender(const RenderOptions& options) {
   ProgressLine progress(stderr, isatty(STDERR_FILENO) == 1);
   try {
     // Made first, so that an output that cannot be written fails before a long analysis.
-    OutputFile output(options.output);
+    std::optional<OutputFile> output;
+    if (!options.output.empty()) output.emplace(options.output);
+    std::optional<OutputFile> table;
+    if (!options.csvOutput.empty()) table.emplace(options.csvOutput);
 
     SignalStore store;
     ConsoleDialogs dialogs(stderr, options.rateText, options.channel, options.report, [&] { progress.clear(); });
@@ -108,13 +101,22 @@ int runRender(const RenderOptions& options) {
       return kExitRejected;
     }
 
+    if (table) {
+      writeTable(store, settings, tableColumns(options, store, settings), *table, progress);
+      if (!output) {
+        table->commit();
+        return kExitSuccess;
+      }
+    }
+
     if (options.fromSeconds || options.toSeconds) {
       const ColumnRange columns =
           columnsOfSecondsRange(options.fromSeconds, options.toSeconds, store.sampleCount, store.sampleRate, settings);
-      LineProgress rendering(progress);
+      LineProgress rendering(progress, "rendering");
       writeColumnsInLook({signalSpanOf(store), store.signalGeneration, store.sampleRate, settings}, options.look,
-                         columns, formatForOutputName(options.output), output, rendering);
-      output.commit();
+                         columns, formatForOutputName(options.output), *output, rendering);
+      output->commit();
+      if (table) table->commit();
       return kExitSuccess;
     }
 
@@ -154,15 +156,16 @@ int runRender(const RenderOptions& options) {
     };
     if (spilled) {
       if (formatForOutputName(options.output) == ImageFormat::kPgm) {
-        writePgm(spilled->rows(), output, rowsWritten);
+        writePgm(spilled->rows(), *output, rowsWritten);
       } else {
-        writePng(spilled->rows(), output, rowsWritten);
+        writePng(spilled->rows(), *output, rowsWritten);
       }
     } else {
       GreyImage& image = options.view ? store.viewImage : whole;
-      writeInLook(image, options.look, placement, formatForOutputName(options.output), output, rowsWritten);
+      writeInLook(image, options.look, placement, formatForOutputName(options.output), *output, rowsWritten);
     }
-    output.commit();
+    output->commit();
+    if (table) table->commit();
     return kExitSuccess;
   } catch (const AppError& error) {
     progress.clear();

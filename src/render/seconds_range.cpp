@@ -35,7 +35,7 @@ ColumnRange columnsOfSecondsRange(std::optional<double> fromSeconds, std::option
     throw AppError("--from " + secondsText(from) + " is past the end of the recording, which lasts " +
                    formatThousandths(static_cast<std::int64_t>(std::floor(length * 1000)), ".") + " s");
   }
-  throw AppError("No frame of the image starts between " + secondsText(from) + " and " + secondsText(to));
+  throw AppError("No frame starts between " + secondsText(from) + " and " + secondsText(to));
 }
 
 }  // namespace spectrum

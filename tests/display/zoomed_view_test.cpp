@@ -249,6 +249,30 @@ TEST(ZoomGeometry, ScrollRangeFollowsTheZoom) {
   }
 }
 
+// What a saved view or an exported table of it covers: every column some pixel shows, and no
+// column past either end.
+TEST(ZoomGeometry, ColumnsShownAreThoseOfThePixelsWithinTheRecording) {
+  const struct {
+    ZoomLevel zoom;
+    std::int64_t columns;
+    std::int32_t width;
+    std::int64_t scrollValue;
+    std::int64_t first;
+    std::int64_t end;
+  } cases[] = {
+      {ZoomLevel::out(1), 100, 30, 10, 10, 40}, {ZoomLevel::out(1), 20, 30, 0, 0, 20},
+      {ZoomLevel::in(4), 100, 50, 7, 7, 20},    {ZoomLevel::in(4), 100, 50, 95, 95, 100},
+      {ZoomLevel::out(4), 100, 10, 3, 12, 52},  {ZoomLevel::out(4), 101, 10, 20, 80, 101},
+      {ZoomLevel::fit(), 1000, 30, 0, 0, 1000}, {ZoomLevel::fit(), 20, 30, 0, 0, 20},
+      {ZoomLevel::out(1), 100, 0, 5, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const ColumnSpan shown = ZoomGeometry(c.zoom, c.columns, c.width).columnsShown(c.scrollValue);
+    EXPECT_EQ(shown.first, c.first) << static_cast<int>(c.zoom.kind) << " " << c.zoom.factor << " " << c.scrollValue;
+    EXPECT_EQ(shown.end, c.end) << static_cast<int>(c.zoom.kind) << " " << c.zoom.factor << " " << c.scrollValue;
+  }
+}
+
 // Zooming about a pixel keeps the column under it there, wherever the range allows.
 TEST(ZoomGeometry, ZoomAboutThePointerKeepsItsColumn) {
   const std::int64_t columns = 337'501;

@@ -17,10 +17,12 @@
 #include <sndfile.h>
 #include <sys/wait.h>
 
+#include "analysis/magnitude_csv.h"
 #include "analysis/reference_spectrogram.h"
 #include "analysis/spectrogram_builder.h"
 #include "analysis/spectrogram_lanes.h"
 #include "analysis/tiled_spectrogram.h"
+#include "common/output_file.h"
 #include "display/frequency_band.h"
 #include "display/palettes.h"
 #include "display/view_composer.h"
@@ -473,6 +475,86 @@ INSTANTIATE_TEST_SUITE_P(
                     "spectrum-render: Cannot create file \"no/out.png\". No such file or directory\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct TableCase {
+  const char* name;
+  std::vector<std::string> options;  // besides --fft 256 --shift 2 --csv t.csv
+  const char* image;                 // "" for the table alone
+  std::int64_t first;
+  std::int64_t end;
+};
+
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
+
+class CsvTable : public SpectrumRender, public ::testing::WithParamInterface<TableCase> {};
+
+// The table is the core's of the columns taken. 5000 samples at 8000 Hz, frames 8 ms apart: 79
+// frames, of which the picture's 77 columns hold the first 77.
+TEST_P(CsvTable, IsTheCoresTableOfTheColumnsTaken) {
+  const TableCase& c = GetParam();
+  write("in.wav", waveFile(testSignal()));
+  std::vector<std::string> arguments{"--fft", "256", "--shift", "2", "--csv", "t.csv"};
+  arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+  arguments.push_back("in.wav");
+  if (*c.image != '\0') arguments.push_back(c.image);
+  const Outcome result = run(arguments);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  std::set<std::string> expectedNames{"in.wav", "t.csv"};
+  if (*c.image != '\0') expectedNames.insert(c.image);
+  EXPECT_EQ(names(), expectedNames);
+
+  const SignalStore store = builtStore(256, 2);
+  {
+    OutputFile expected(file("expected.csv").string());
+    struct : TaskProgress {
+      void report(std::int64_t, std::int64_t) override {}
+      bool stopRequested() const override { return false; }
+    } never;
+    writeMagnitudeCsv({signalSpanOf(store), analysisSettingsOf(store), 8000, c.first, c.end}, expected, never);
+    expected.commit();
+  }
+  EXPECT_EQ(readAll(file("t.csv")), readAll(file("expected.csv")));
+  if (*c.image != '\0') {
+    EXPECT_TRUE(sameImage(readImage(file(c.image)), referenceImage(store)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpectrumRender, CsvTable,
+    ::testing::Values(TableCase{"WholeRecording", {}, "", 0, 77},
+                      TableCase{"BesideTheImage", {}, "out.pgm", 0, 77},
+                      TableCase{"FromTo", {"--from", "0.1", "--to", "0.2"}, "", 13, 26},
+                      TableCase{"FromOnly", {"--from", "0.5"}, "", 63, 77},
+                      TableCase{"ToOnly", {"--to", "0.05"}, "", 0, 7},
+                      TableCase{"View", {"--view", "40x50+5"}, "", 5, 45},
+                      TableCase{"ViewPastTheEnd", {"--view", "40x50+1000"}, "", 39, 77},
+                      TableCase{"ViewZoomedOut", {"--zoom", "4", "--view", "10x50+3"}, "", 12, 52},
+                      TableCase{"ViewZoomedIn", {"--zoom", "2x", "--view", "50x64+7"}, "", 7, 32}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SpectrumRender, TableFailuresExit1AndLeaveNoFile) {
+  write("in.wav", waveFile(testSignal()));
+  write("in.dat", rawBytes(testSignal()));
+  const struct {
+    std::vector<std::string> arguments;
+    const char* err;
+  } cases[] = {
+      {{"--from", "1", "--csv", "t.csv", "in.wav", "out.png"},
+       "spectrum-render: --from 1 s is past the end of the recording, which lasts 0.625 s\n"},
+      {{"--fft", "256", "--shift", "2", "--from", "0.1001", "--to", "0.1039", "--csv", "t.csv", "in.wav"},
+       "spectrum-render: No frame starts between 0.1001 s and 0.1039 s\n"},
+      {{"--rate", "0", "--csv", "t.csv", "in.dat"}, "spectrum-render: Cannot write the table: the sampling rate is 0 Hz\n"},
+      {{"--csv", "no/t.csv", "in.wav", "out.png"},
+       "spectrum-render: Cannot create file \"no/t.csv\". No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome result = run(c.arguments);
+    EXPECT_EQ(result.exitCode, 1) << c.err;
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(names(), (std::set<std::string>{"in.wav", "in.dat"}));
+  }
+}
+
 struct ZoomedCase {
   const char* name;
   const char* zoom;
@@ -811,7 +893,7 @@ TEST_F(SpectrumRender, RangeWithoutAFrameIsRefused) {
     const char* message;
   } cases[] = {
       {{"--from", "1"}, "--from 1 s is past the end of the recording, which lasts 0.625 s"},
-      {{"--from", "0.101", "--to", "0.1035"}, "No frame of the image starts between 0.101 s and 0.1035 s"},
+      {{"--from", "0.101", "--to", "0.1035"}, "No frame starts between 0.101 s and 0.1035 s"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments{"--fft", "256", "--shift", "2"};
