@@ -13,6 +13,7 @@
 #include "analysis/tiled_spectrogram.h"
 #include "common/dialogs.h"
 #include "display/cursor_readout.h"
+#include "display/export_extent.h"
 #include "display/level_readout.h"
 #include "display/playback_position.h"
 #include "display/view_composer.h"
@@ -147,6 +148,14 @@ class TForm1 : public QMainWindow {
   void applyZoom(const ZoomLevel& zoom, int x);
   // «Сохранить изображение…»'s two ways: the view as the paint box shows it, or spectrogram columns
   // [first, end) at the current settings, one pixel each. The wait gives false when cancelled.
+  // Asks which columns (the view, the whole recording of width columns, or a time range) and the
+  // file, suggesting the recording's name with extension; nothing when the user cancelled.
+  struct ExportTarget {
+    ExportExtent extent;
+    std::string fileName;
+  };
+  std::optional<ExportTarget> askExportTarget(const std::string& caption, const std::string& filter,
+                                              const std::string& extension, std::int64_t width);
   bool waitForCompleteView();
   void saveViewImage(const std::string& fileName);
   void saveColumnsImage(const std::string& fileName, std::int64_t first, std::int64_t end);

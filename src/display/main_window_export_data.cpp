@@ -19,12 +19,6 @@ namespace {
 
 constexpr const char* kExportCaption = "Экспорт данных";
 
-// The recording's own name with the table's extension, in the folder the dialog offers.
-std::string suggestedTableName(const std::string& signalFileName) {
-  const std::filesystem::path stem = std::filesystem::path(signalFileName).stem();
-  return stem.empty() ? "спектр.csv" : stem.string() + ".csv";
-}
-
 }  // namespace
 
 void TForm1::N8Click() {
@@ -36,25 +30,12 @@ void TForm1::N8Click() {
       return;
     }
     const AnalysisSettings settings = analysisSettingsOf(store_);
-    const std::int64_t framed = framedColumnCount(store_.sampleCount, settings);
-    const ColumnSpan shown = zoomGeometry().columnsShown(ScrollBar1->value());
-    ExportExtentQuestion question;
-    question.caption = kExportCaption;
-    question.visible = {std::min(shown.first, framed), std::min(shown.end, framed)};
-    question.sampleCount = store_.sampleCount;
-    question.sampleRate = store_.sampleRate;
-    question.hop = settings.hop();
-    question.width = framed;
-    question.decimalSeparator = localeDecimalSeparator();
-    const std::optional<ExportExtent> extent = askExportExtent(dialogs_, question);
-    if (!extent) return;
-    const std::optional<std::string> fileName =
-        dialogs_.chooseSaveFile(kExportCaption, "Таблицы CSV (*.csv)", suggestedTableName(signalFileName_));
-    if (!fileName) return;
-
-    OutputFile output(*fileName);
-    const MagnitudeTable table{signalSpanOf(store_), settings, store_.sampleRate, extent->columns.first,
-                               extent->columns.end};
+    const std::optional<ExportTarget> target =
+        askExportTarget(kExportCaption, "Таблицы CSV (*.csv)", ".csv", framedColumnCount(store_.sampleCount, settings));
+    if (!target) return;
+    OutputFile output(target->fileName);
+    const ColumnRange columns = target->extent.columns;
+    const MagnitudeTable table{signalSpanOf(store_), settings, store_.sampleRate, columns.first, columns.end};
     bool written = false;
     const bool ranToItsEnd = dialogs_.runTask(
         kExportCaption, [&](TaskProgress& progress) { written = writeMagnitudeCsv(table, output, progress); });

@@ -30,11 +30,6 @@ constexpr auto kViewPoll = std::chrono::milliseconds(20);
 // all, and they stay held while the view does not move; more than a few mean something is wrong.
 constexpr int kViewRounds = 3;
 
-std::string suggestedImageName(const std::string& signalFileName) {
-  if (signalFileName.empty()) return "спектр.png";
-  return std::filesystem::path(signalFileName).stem().string() + ".png";
-}
-
 // Pixels drawn over the picture whatever its palette, all clear at first (kFramePicture).
 GreyImage clearMarks(std::int32_t width, std::int32_t height) {
   GreyImage marks(width, height);
@@ -50,27 +45,13 @@ void TForm1::N7Click() {
     showFFT();
     const AnalysisSettings settings = analysisSettingsOf(store_);
     const std::int64_t width = spectrogramWidth(store_.sampleCount, settings);
-    const ZoomGeometry geometry = zoomGeometry();
-    const std::int64_t first = std::clamp<std::int64_t>(geometry.columnsAt(ScrollBar1->value(), 0).first, 0, width);
-    const std::int64_t end = std::clamp<std::int64_t>(
-        geometry.columnsAt(ScrollBar1->value(), std::max(PaintBox2->viewWidth(), 1) - 1).end, first, width);
-    ExportExtentQuestion question;
-    question.caption = kCaption;
-    question.visible = {first, end};
-    question.sampleCount = store_.sampleCount;
-    question.sampleRate = store_.sampleRate;
-    question.hop = settings.hop();
-    question.width = width;
-    question.decimalSeparator = localeDecimalSeparator();
-    const std::optional<ExportExtent> extent = askExportExtent(dialogs_, question);
-    if (!extent) return;
-    const std::optional<std::string> fileName =
-        dialogs_.chooseSaveFile(kCaption, "Изображения PNG (*.png)", suggestedImageName(signalFileName_));
-    if (!fileName) return;
-    if (extent->kind == ExportExtent::Kind::kView) {
-      saveViewImage(*fileName);
+    const std::optional<ExportTarget> target = askExportTarget(kCaption, "Изображения PNG (*.png)", ".png", width);
+    if (!target) return;
+    const ColumnRange columns = target->extent.columns;
+    if (target->extent.kind == ExportExtent::Kind::kView) {
+      saveViewImage(target->fileName);
     } else {
-      saveColumnsImage(*fileName, extent->columns.first, extent->columns.end);
+      saveColumnsImage(target->fileName, columns.first, columns.end);
     }
   });
 }

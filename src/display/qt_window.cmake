@@ -15,6 +15,7 @@ add_library(spectrum_window STATIC
   main_window_readout.cpp
   main_window_save_image.cpp
   main_window_export_data.cpp
+  main_window_export_target.cpp
   main_window_view.cpp
   main_window_zoom.cpp
   paint_box.cpp

@@ -1,0 +1,32 @@
+// What «Сохранить изображение…» and «Экспорт данных…» both ask first: which columns, and the file.
+#include <QScrollBar>
+#include <algorithm>
+#include <filesystem>
+
+#include "common/number_format.h"
+#include "display/main_window.h"
+
+namespace spectrum {
+
+std::optional<TForm1::ExportTarget> TForm1::askExportTarget(const std::string& caption, const std::string& filter,
+                                                            const std::string& extension, std::int64_t width) {
+  const ColumnSpan shown = zoomGeometry().columnsShown(ScrollBar1->value());
+  ExportExtentQuestion question;
+  question.caption = caption;
+  question.visible = {std::min(shown.first, width), std::min(shown.end, width)};
+  question.sampleCount = store_.sampleCount;
+  question.sampleRate = store_.sampleRate;
+  question.hop = store_.fftSize / store_.shiftDivisor;
+  question.width = width;
+  question.decimalSeparator = localeDecimalSeparator();
+  const std::optional<ExportExtent> extent = askExportExtent(dialogs_, question);
+  if (!extent) return std::nullopt;
+  // The recording's own name with the file's extension, in the folder the dialog offers.
+  const std::filesystem::path stem = std::filesystem::path(signalFileName_).stem();
+  const std::string suggested = (stem.empty() ? std::string("спектр") : stem.string()) + extension;
+  const std::optional<std::string> fileName = dialogs_.chooseSaveFile(caption, filter, suggested);
+  if (!fileName) return std::nullopt;
+  return ExportTarget{*extent, *fileName};
+}
+
+}  // namespace spectrum
