@@ -62,14 +62,12 @@ class ExportDataTest : public WindowTestBase {
   Q_OBJECT
 
  private:
-  void settle() { QTRY_VERIFY(form_->viewComplete()); }
+  void settle() { waitForView(); }
 
   void openRecording(std::int32_t sampleRate = 8000) {
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    showWindow();
     writeWave(path("long.wav"), uniformColumnSignal(kColumns, 512), sampleRate);
-    dialogs_->fileAnswers.push_back(path("long.wav").toStdString());
-    form_->N2->trigger();
+    openWave(path("long.wav"));
     settle();
     dialogs_->calls.clear();
   }

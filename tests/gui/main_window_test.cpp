@@ -55,15 +55,13 @@ class MainWindowTest : public WindowTestBase {
   }
 
   void showForm() {
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    showWindow();
     QCoreApplication::processEvents();
   }
 
   // Opens a WAV file through the menu, the header report answered.
-  void openWave(const QString& fileName) {
-    dialogs_->fileAnswers.push_back(fileName.toStdString());
-    form_->N2->trigger();
+  void openReportedWave(const QString& fileName) {
+    openWave(fileName);
     QCOMPARE(dialogs_->calls.size(), std::size_t{2});
     QCOMPARE(dialogs_->calls.back().kind, std::string("message"));
     dialogs_->calls.clear();
@@ -71,7 +69,7 @@ class MainWindowTest : public WindowTestBase {
   }
 
   // Waits until the workers have computed every column on screen and the view shows them.
-  void settle() { QTRY_VERIFY(form_->viewComplete()); }
+  void settle() { waitForView(); }
 
   void drop(const QStringList& fileNames) {
     QList<QUrl> urls;
@@ -161,7 +159,7 @@ class MainWindowTest : public WindowTestBase {
     QFETCH(QStringList, errors);
     showForm();
     writeWave(path("signal.wav"), uniformColumnSignal(8, 512), 8000);
-    openWave(path("signal.wav"));
+    openReportedWave(path("signal.wav"));
     const spectrum::GreyImage before = store_->viewImage;
 
     form_->ComboBox1->lineEdit()->selectAll();
@@ -208,7 +206,7 @@ class MainWindowTest : public WindowTestBase {
     showForm();
     const int columns = 1000;
     writeWave(path("long.wav"), uniformColumnSignal(columns, 512), 8000);
-    openWave(path("long.wav"));
+    openReportedWave(path("long.wav"));
     QCOMPARE(form_->ScrollBar1->maximum(), columns - 640);
     const std::uint64_t computed = form_->analysis().tilesComputed();
 
@@ -239,7 +237,7 @@ class MainWindowTest : public WindowTestBase {
     showForm();
     if (loaded) {
       writeWave(path("signal.wav"), uniformColumnSignal(8, 512), 8000);
-      openWave(path("signal.wav"));
+      openReportedWave(path("signal.wav"));
     }
 
     // Sent directly: QTest::mouseMove goes through the cursor, which may already stand there.
@@ -354,7 +352,7 @@ class MainWindowTest : public WindowTestBase {
     QFETCH(int, command);
     showForm();
     writeWave(path("signal.wav"), uniformColumnSignal(8, 512), 8000);
-    openWave(path("signal.wav"));
+    openReportedWave(path("signal.wav"));
     const std::vector<std::int16_t> samples = store_->samples;
     const std::uint64_t generation = store_->signalGeneration;
     const spectrum::GreyImage view = store_->viewImage;
@@ -389,7 +387,7 @@ class MainWindowTest : public WindowTestBase {
     QFETCH(QStringList, kinds);
     showForm();
     writeWave(path("long.wav"), uniformColumnSignal(1000, 512), 8000);
-    openWave(path("long.wav"));
+    openReportedWave(path("long.wav"));
     writeWave(path("stereo.wav"), std::vector<std::int16_t>(64, 7), 8000);
     QFile stereo(path("stereo.wav"));
     QVERIFY(stereo.open(QIODevice::ReadWrite) && stereo.seek(22) && stereo.putChar(2));
@@ -430,7 +428,7 @@ class MainWindowTest : public WindowTestBase {
     QTest::keyClick(form_->ScrollBar1, Qt::Key_Space);  // nothing loaded: nothing to play, nothing said
     QVERIFY(dialogs_->calls.empty());
     writeWave(path("long.wav"), uniformColumnSignal(1000, 512), 8000);
-    openWave(path("long.wav"));
+    openReportedWave(path("long.wav"));
     form_->ScrollBar1->setValue(100);
     const std::vector<std::int16_t> samples = store_->samples;
     const spectrum::GreyImage view = store_->viewImage;
@@ -446,13 +444,13 @@ class MainWindowTest : public WindowTestBase {
     QVERIFY(store_->viewImage == view);
     // Everything else still works: the next load goes through.
     dialogs_->calls.clear();
-    openWave(path("long.wav"));
+    openReportedWave(path("long.wav"));
   }
 
   void thePlaybackLineStandsOverThePictureWithoutChangingIt() {
     showForm();
     writeWave(path("long.wav"), uniformColumnSignal(1000, 512), 8000);
-    openWave(path("long.wav"));
+    openReportedWave(path("long.wav"));
     form_->ScrollBar1->setValue(3);
 
     form_->PaintBox2->setPlayLine(10);

@@ -49,19 +49,17 @@ class ReadoutMarkerTest : public WindowTestBase {
  private:
   int toneY_ = 0;  // a view row that shows the tone's bin
 
-  void settle() { QTRY_VERIFY(form_->viewComplete()); }
+  void settle() { waitForView(); }
 
   // A window whose picture is 512 view rows high (two per spectrogram row, so every row's level is
   // its cell's own) showing the tone frames at 512 points, Размер.
   void openTone() {
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    showWindow();
     form_->resize(form_->width(), form_->height() + 512 - form_->PaintBox2->height());
     QTRY_COMPARE(form_->PaintBox2->viewHeight(), 512);
     const QString file = path("tone.wav");
     writeWave(file, toneFrames(), kRate);
-    dialogs_->fileAnswers.push_back(file.toStdString());
-    form_->N2->trigger();
+    openWave(file);
     settle();
     for (toneY_ = 0; spectrum::spectrogramRowAt(toneY_, 512, {}, 256) != kToneRow; ++toneY_) {
     }
@@ -170,8 +168,7 @@ class ReadoutMarkerTest : public WindowTestBase {
     if (how == "shift") pick(form_->ComboBox2, 1);  // frames twice as dense: column 80
     if (how == "elsewhere") click(60, 100);
     if (how == "load") {
-      dialogs_->fileAnswers.push_back(path("tone.wav").toStdString());
-      form_->N2->trigger();
+      openWave(path("tone.wav"));
     }
     settle();
     QCOMPARE(form_->PaintBox2->marker().has_value(), kept);

@@ -66,11 +66,9 @@ class SaveImageTest : public WindowTestBase {
   }
 
   void showRecording(const ViewChoices& choices) {
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    showWindow();
     writeWave(path("chirp.wav"), chirp(), 48000);
-    dialogs_->fileAnswers.push_back(path("chirp.wav").toStdString());
-    form_->N2->trigger();
+    openWave(path("chirp.wav"));
     form_->ViewMenu1->setChoices(choices);
     dialogs_->calls.clear();
     settle();

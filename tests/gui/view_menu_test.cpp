@@ -47,11 +47,9 @@ class ViewMenuTest : public WindowTestBase {
   spectrum::ViewMenu& menu() const { return *form_->ViewMenu1; }
 
   void showWithSine(double amplitude) {
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    showWindow();
     writeWave(path("sine.wav"), sine(amplitude, 48000), 48000);
-    dialogs_->fileAnswers.push_back(path("sine.wav").toStdString());
-    form_->N2->trigger();
+    openWave(path("sine.wav"));
     dialogs_->calls.clear();
     settle();
   }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtGlobal>
 #include <memory>
 
@@ -30,6 +31,20 @@ class WindowTestBase : public QObject {
     dialogs_ = std::make_unique<spectrum::testing_support::ScriptedDialogs>();
     form_ = std::make_unique<spectrum::TForm1>(*store_, *dialogs_);
   }
+
+  void showWindow() {
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+
+  // Opens a file through «Файл → Открыть аудио файл», as the user picks it in the dialog.
+  void openWave(const QString& file) {
+    dialogs_->fileAnswers.push_back(file.toStdString());
+    form_->N2->trigger();
+  }
+
+  // Waits until every column the view shows is computed.
+  void waitForView() { QTRY_VERIFY(form_->viewComplete()); }
 
   // The window goes first: it lets go of the store's view image.
   void dropWindow() {

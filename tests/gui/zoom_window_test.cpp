@@ -35,16 +35,14 @@ class ZoomWindowTest : public WindowTestBase {
 
  private:
 
-  void settle() { QTRY_VERIFY(form_->viewComplete()); }
+  void settle() { waitForView(); }
 
   // Shows the window with a recording of uniform columns, each column's level known.
   void openRecording(std::int32_t sampleRate = 8000) {
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    showWindow();
     const QString file = dir_->filePath("long.wav");
     writeWave(file, uniformColumnSignal(kColumns, 512), sampleRate);
-    dialogs_->fileAnswers.push_back(file.toStdString());
-    form_->N2->trigger();
+    openWave(file);
     dialogs_->calls.clear();
     settle();
   }
