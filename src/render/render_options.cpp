@@ -199,6 +199,7 @@ ParseResult parseRenderOptions(const std::vector<std::string>& arguments) {
   const std::size_t needed = options.csvOutput.empty() ? 2 : 1;
   if (operands.size() < needed) note(operands.empty() ? "missing INPUT and OUTPUT" : "missing OUTPUT");
   if (operands.size() > 2) note("unexpected operand '" + operands[2] + "'");
+  if (operands.size() == 2 && operands[1] == options.csvOutput) note("--csv and OUTPUT must be different files");
   if (mistake) return usageError(*mistake);
   options.input = operands[0];
   if (operands.size() > 1) options.output = operands[1];

@@ -123,6 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ChannelMeanInCapitals", {"--channel", "MEAN", "a", "b"}, kUsage, kChannelRule + "'MEAN'"},
         RefusedCase{"ChannelMissing", {"a", "b", "--channel"}, kUsage, "option '--channel' needs a value"},
         RefusedCase{"TableWithoutInput", {"--csv", "t.csv"}, kUsage, "missing INPUT and OUTPUT"},
+        RefusedCase{"TableAndImageBothToStandardOutput", {"--csv", "-", "a", "-"}, kUsage, "--csv and OUTPUT must be different files"},
+        RefusedCase{"TableAndImageOneFile", {"--csv=t", "a", "t"}, kUsage, "--csv and OUTPUT must be different files"},
         RefusedCase{"TableNameEmpty", {"--csv=", "a", "b"}, kUsage, "--csv needs a file name"},
         RefusedCase{"FromNegative", {"--from", "-1", "a", "b"}, kUsage, "--from must be seconds from 0, such as 12.5, not '-1'"},
         RefusedCase{"ToWithComma", {"--to", "1,5", "a", "b"}, kUsage, "--to must be seconds from 0, such as 12.5, not '1,5'"},
