@@ -37,25 +37,56 @@ void disarmSignalCleanup() { gPendingArmed = 0; }
 
 std::string reason(int errnum) { return std::strerror(errnum); }
 
-AppError createError(const std::string& name, int errnum) {
-  return AppError("Cannot create file \"" + name + "\". " + reason(errnum));
+// The reasons a save from the window fails most often, said plainly; the rest as the system says.
+std::string windowReason(int errnum) {
+  switch (errnum) {
+    case ENOENT:
+      return "такой папки нет";
+    case ENOTDIR:
+      return "в пути есть файл там, где должна быть папка";
+    case EACCES:
+    case EPERM:
+      return "нет прав на запись в эту папку";
+    case EROFS:
+      return "папка доступна только для чтения";
+    case ENOSPC:
+    case EDQUOT:
+      return "на диске нет места";
+    case EFBIG:
+      return "файл слишком велик";
+    case EISDIR:
+      return "это папка";
+    case ENAMETOOLONG:
+      return "слишком длинное имя";
+    default:
+      return reason(errnum);
+  }
+}
+
+AppError fileError(OutputFile::Wording wording, bool creating, const std::string& name, int errnum) {
+  if (wording == OutputFile::Wording::kWindow) {
+    return AppError(std::string(creating ? "Не удалось создать файл «" : "Не удалось записать файл «") + name +
+                    "»: " + windowReason(errnum) + ".");
+  }
+  return AppError(std::string(creating ? "Cannot create file \"" : "Cannot write file \"") + name + "\". " +
+                  reason(errnum));
 }
 
 }  // namespace
 
-OutputFile::OutputFile(std::string name) : name_(std::move(name)) {
+OutputFile::OutputFile(std::string name, Wording wording) : name_(std::move(name)), wording_(wording) {
   if (name_ == "-") {
     stream_ = stdout;
     return;
   }
   const std::filesystem::path path(name_);
   std::error_code ignored;
-  if (!path.has_filename() || std::filesystem::is_directory(path, ignored)) throw createError(name_, EISDIR);
+  if (!path.has_filename() || std::filesystem::is_directory(path, ignored)) throw fileError(wording_, true, name_, EISDIR);
 
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
   const int fd = mkstemp(pattern.data());
-  if (fd < 0) throw createError(name_, errno);
+  if (fd < 0) throw fileError(wording_, true, name_, errno);
   temporaryPath_ = pattern;
   pending_ = true;
   armSignalCleanup(temporaryPath_);
@@ -64,7 +95,7 @@ OutputFile::OutputFile(std::string name) : name_(std::move(name)) {
     const int error = errno;
     close(fd);
     discard();
-    throw createError(name_, error);
+    throw fileError(wording_, true, name_, error);
   }
 }
 
@@ -98,7 +129,7 @@ void OutputFile::commit() {
 void OutputFile::failWrite(int errnum) const {
   if (errnum == 0) errnum = EIO;
   if (isStandardOutput()) throw AppError("Cannot write to standard output. " + reason(errnum));
-  throw AppError("Cannot write file \"" + name_ + "\". " + reason(errnum));
+  throw fileError(wording_, false, name_, errnum);
 }
 
 void OutputFile::discard() {

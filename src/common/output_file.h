@@ -12,8 +12,12 @@ namespace spectrum {
 // program is ended by SIGINT, SIGTERM or SIGHUP meanwhile.
 class OutputFile {
  public:
+  // Whose words the failures are in: the command line's English, or the window's Russian
+  // («Не удалось создать файл «<name>»: <reason>.»).
+  enum class Wording { kCommandLine, kWindow };
+
   // Throws AppError "Cannot create file "<name>". <reason>" when the temporary file cannot be made.
-  explicit OutputFile(std::string name);
+  explicit OutputFile(std::string name, Wording wording = Wording::kCommandLine);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -26,13 +30,15 @@ class OutputFile {
   void commit();
 
   // Throws AppError "Cannot write file "<name>". <reason>" (for standard output "Cannot write to
-  // standard output. <reason>"), the reason being strerror(errnum).
+  // standard output. <reason>"), the reason being strerror(errnum); in the window's wording
+  // «Не удалось записать файл «<name>»: <reason>.».
   [[noreturn]] void failWrite(int errnum) const;
 
  private:
   void discard();
 
   std::string name_;
+  Wording wording_;
   std::string temporaryPath_;  // empty for standard output
   std::FILE* stream_ = nullptr;
   bool pending_ = false;  // the temporary file exists and has not taken the name

@@ -33,7 +33,7 @@ void TForm1::N8Click() {
     const std::optional<ExportTarget> target =
         askExportTarget(kExportCaption, "Таблицы CSV (*.csv)", ".csv", framedColumnCount(store_.sampleCount, settings));
     if (!target) return;
-    OutputFile output(target->fileName);
+    OutputFile output(target->fileName, OutputFile::Wording::kWindow);
     const ColumnRange columns = target->extent.columns;
     const MagnitudeTable table{signalSpanOf(store_), settings, store_.sampleRate, columns.first, columns.end};
     bool written = false;

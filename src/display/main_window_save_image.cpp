@@ -79,7 +79,7 @@ bool TForm1::waitForCompleteView() {
 
 void TForm1::saveViewImage(const std::string& fileName) {
   // Made first, so that a name that cannot be written fails before any wait.
-  OutputFile output(fileName);
+  OutputFile output(fileName, OutputFile::Wording::kWindow);
   if (!waitForCompleteView()) return;
   GreyImage picture = store_.viewImage;
   const ViewChoices look = ViewMenu1->choices();
@@ -122,7 +122,7 @@ void TForm1::saveViewImage(const std::string& fileName) {
 }
 
 void TForm1::saveColumnsImage(const std::string& fileName, std::int64_t first, std::int64_t end) {
-  OutputFile output(fileName);
+  OutputFile output(fileName, OutputFile::Wording::kWindow);
   const AnalysedSignal signal{signalSpanOf(store_), store_.signalGeneration, store_.sampleRate,
                               analysisSettingsOf(store_)};
   const ViewChoices look = ViewMenu1->choices();

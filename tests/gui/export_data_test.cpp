@@ -169,11 +169,11 @@ class ExportDataTest : public WindowTestBase {
     QTest::addColumn<QString>("error");
 
     QTest::newRow("missing folder") << "missing"
-                                    << "Cannot create file \"%1\". No such file or directory";
+                                    << "Не удалось создать файл «%1»: такой папки нет.";
     QTest::newRow("read-only folder") << "read-only"
-                                      << "Cannot create file \"%1\". ";
+                                      << "Не удалось создать файл «%1»: ";
     QTest::newRow("full disk") << "full"
-                               << "Cannot write file \"%1\". File too large";
+                               << "Не удалось записать файл «%1»: файл слишком велик.";
   }
 
   void aFailureShowsItAndChangesNothing() {

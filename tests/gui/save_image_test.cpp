@@ -231,7 +231,7 @@ class SaveImageTest : public WindowTestBase {
     save(item, target + "/out.png");
     const std::vector<std::string> errors = dialogs_->texts("error");
     QCOMPARE(errors.size(), std::size_t{1});
-    QVERIFY2(errors[0].starts_with("Cannot create file \"" + (target + "/out.png").toStdString() + "\". "),
+    QVERIFY2(errors[0].starts_with("Не удалось создать файл «" + (target + "/out.png").toStdString() + "»: "),
              errors[0].c_str());
     QCOMPARE(filesIn(dir_->path()), QStringList{"chirp.wav"});
     if (folder == "read-only") QCOMPARE(filesIn(path(folder)), QStringList{});
