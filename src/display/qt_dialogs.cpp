@@ -50,6 +50,43 @@ class SharedProgress : public TaskProgress {
 };
 
 constexpr int kProgressDelayMs = 400;  // shorter tasks show no dialog at all
+
+// While a task runs the windows keep painting, but nothing the user does reaches them except the
+// progress dialog: a load, a drop or another transform size started meanwhile would change the
+// samples the task is reading. The dialog blocks its window once it shows; before that, this does.
+class UserInputBlocker : public QObject {
+ public:
+  explicit UserInputBlocker(const QWidget& allowed) : allowed_(allowed) { qApp->installEventFilter(this); }
+  ~UserInputBlocker() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Shortcut:  // sent to the window's actions; the dialog has none
+        return true;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop: {
+        // A platform window hands its input on to its widgets, which are judged then.
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        return widget != nullptr && widget != &allowed_ && !allowed_.isAncestorOf(widget);
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  const QWidget& allowed_;
+};
 constexpr int kProgressPollMs = 50;
 
 void showBox(QMessageBox::Icon icon, const QString& text) {
@@ -100,6 +137,7 @@ bool QtDialogs::runTask(const std::string& caption, const std::function<void(Tas
   dialog.setAutoClose(false);
   dialog.setAutoReset(false);
   QObject::connect(&dialog, &QProgressDialog::canceled, [&progress] { progress.requestStop(); });
+  const UserInputBlocker blocker(dialog);
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] { dialog.setValue(progress.permille()); });
   poll.start(kProgressPollMs);
