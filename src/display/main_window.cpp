@@ -368,28 +368,30 @@ LoadContext TForm1::loadContext() {
                      }};
 }
 
-void TForm1::openDataFile(const std::string& fileName) {
+void TForm1::openWith(const Loader& load, const std::string& fileName) {
   stopPlayback();
   LoadContext context = loadContext();
   const std::uint64_t generation = store_.signalGeneration;
-  spectrum::openDataFile(store_, fileName, context);
+  load(store_, fileName, context);
   if (store_.signalGeneration != generation) signalFileName_ = fileName;
+}
+
+void TForm1::openDataFile(const std::string& fileName) {
+  openWith([](SignalStore& store, const std::string& name,
+              LoadContext& context) { spectrum::openDataFile(store, name, context); },
+           fileName);
 }
 
 void TForm1::openWaveFile(const std::string& fileName) {
-  stopPlayback();
-  LoadContext context = loadContext();
-  const std::uint64_t generation = store_.signalGeneration;
-  spectrum::openWaveFile(store_, fileName, context);
-  if (store_.signalGeneration != generation) signalFileName_ = fileName;
+  openWith([](SignalStore& store, const std::string& name,
+              LoadContext& context) { spectrum::openWaveFile(store, name, context); },
+           fileName);
 }
 
 void TForm1::openSoundFile(const std::string& fileName) {
-  stopPlayback();
-  LoadContext context = loadContext();
-  const std::uint64_t generation = store_.signalGeneration;
-  spectrum::openSoundFile(store_, fileName, context);
-  if (store_.signalGeneration != generation) signalFileName_ = fileName;
+  openWith([](SignalStore& store, const std::string& name,
+              LoadContext& context) { spectrum::openSoundFile(store, name, context); },
+           fileName);
 }
 
 void TForm1::N2Click() {

@@ -135,6 +135,9 @@ class TForm1 : public QMainWindow {
  private:
   void buildControls();
   void dropFile(const std::string& fileName);
+  // Runs a loader with the window's context; a signal it commits is remembered with its file name.
+  using Loader = std::function<void(SignalStore&, const std::string&, LoadContext&)>;
+  void openWith(const Loader& load, const std::string& fileName);
   void rebuildOnChange();
   void showAnalysisProgress();
   LoadContext loadContext();
