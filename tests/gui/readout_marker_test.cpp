@@ -73,11 +73,6 @@ class ReadoutMarkerTest : public WindowTestBase {
   }
   void click(int x, int y) { QTest::mouseClick(form_->PaintBox2, Qt::LeftButton, Qt::NoModifier, QPoint(x, y)); }
   QString panel(int index) const { return form_->StatusBar1->panelText(index); }
-  // As the user picks an item: the box raises changed().
-  static void pick(spectrum::ItemComboBox* box, int index) {
-    box->setItemIndex(index);
-    emit box->changed();
-  }
 
  private slots:
   void initTestCase() { withoutAudioOutput(); }

@@ -114,8 +114,7 @@ class SaveImageTest : public WindowTestBase {
     QFETCH(int, zoomItem);
     QFETCH(bool, marker);
     showRecording(choices);
-    form_->ComboBox3->setItemIndex(zoomItem);
-    emit form_->ComboBox3->changed();
+    pick(form_->ComboBox3, zoomItem);
     settle();
     if (marker) {
       QTest::mouseClick(form_->PaintBox2, Qt::LeftButton, Qt::NoModifier, QPoint(60, 40));
@@ -217,8 +216,7 @@ class SaveImageTest : public WindowTestBase {
     QFETCH(int, item);
     QFETCH(QString, folder);
     showRecording(look(Palette::kGrey));
-    form_->ComboBox3->setItemIndex(0);  // x8, so that the view scrolls
-    emit form_->ComboBox3->changed();
+    pick(form_->ComboBox3, 0);  // x8, so that the view scrolls
     form_->ScrollBar1->setValue(7);
     settle();
     QString target = path(folder);

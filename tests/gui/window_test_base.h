@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <memory>
 
+#include "display/item_combo_box.h"
 #include "display/main_window.h"
 #include "signal/signal_store.h"
 #include "support/scripted_dialogs.h"
@@ -41,6 +42,12 @@ class WindowTestBase : public QObject {
   void openWave(const QString& file) {
     dialogs_->fileAnswers.push_back(file.toStdString());
     form_->N2->trigger();
+  }
+
+  // Chooses an item of one of the window's boxes as the user does: the box raises changed().
+  static void pick(spectrum::ItemComboBox* box, int index) {
+    box->setItemIndex(index);
+    emit box->changed();
   }
 
   // Waits until every column the view shows is computed.
