@@ -1,10 +1,10 @@
 #include "analysis/frame_magnitudes.h"
 
-#include <algorithm>
 #include <cassert>
 #include <cmath>
 
 #include "analysis/fft.h"
+#include "analysis/reference_spectrogram.h"
 
 namespace spectrum {
 
@@ -15,12 +15,7 @@ void FrameMagnitudes::compute(const SignalSpan& signal, const AnalysisSettings& 
                               std::vector<double>& magnitudes) {
   assert(settings.fftSize == fftSize_);
   const std::int32_t n = fftSize_;
-  const std::int64_t start = column * settings.hop();
-  const std::int64_t present = std::clamp<std::int64_t>(signal.count - start, 0, n);
-  for (std::int64_t j = 0; j < n; ++j) {
-    points_[2 * j] = j < present ? static_cast<double>(signal.data[start + j]) : 0.0;
-    points_[2 * j + 1] = 0.0;
-  }
+  loadFrame(signal, n, column * settings.hop(), points_.data());
   complexFFT(points_, n, true);
   magnitudes.resize(static_cast<std::size_t>(n / 2 + 1));
   for (std::int32_t k = 0; k <= n / 2; ++k) {

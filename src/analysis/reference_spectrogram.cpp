@@ -15,9 +15,6 @@ std::uint8_t greyLevel(double re, double im) {
   return magnitude > 255.0 ? GreyImage::kWhite : static_cast<std::uint8_t>(magnitude);
 }
 
-namespace {
-
-// Fills points with the frame starting at start: the samples below the signal's end, then zeros.
 void loadFrame(const SignalSpan& signal, std::int32_t n, std::int64_t start, double* points) {
   const std::int64_t present = std::clamp<std::int64_t>(signal.count - start, 0, n);
   for (std::int64_t j = 0; j < present; ++j) {
@@ -29,8 +26,6 @@ void loadFrame(const SignalSpan& signal, std::int32_t n, std::int64_t start, dou
     points[2 * j + 1] = 0.0;
   }
 }
-
-}  // namespace
 
 std::int32_t paintSpectrogramFrames(const SignalSpan& signal, const AnalysisSettings& settings, GreyImage& image,
                                     std::int32_t framesPerBatch) {

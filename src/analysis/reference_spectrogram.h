@@ -16,6 +16,10 @@ inline constexpr std::int32_t kFramesPerBatch = 64;
 // going to the even neighbour (the default rounding mode).
 std::uint8_t greyLevel(double re, double im);
 
+// Fills points (n complex values, re and im interleaved) with the frame starting at start: the
+// samples below the signal's end as real parts, then zeros.
+void loadFrame(const SignalSpan& signal, std::int32_t n, std::int64_t start, double* points);
+
 // The straightforward frame loop, one complexFFT per frame: the reference that every fast path
 // (whole-image lanes, tiles) must match pixel for pixel. Frames start at 0, hop, 2 * hop, ... for
 // every start below signal.count; each frame is samples [start, start + fftSize) as real points,
