@@ -10,6 +10,7 @@ packages=(
   libbenchmark-dev libfftw3-dev
   libpng-dev
   clang libclang-rt-14-dev
+  locales
 )
 
 missing=()

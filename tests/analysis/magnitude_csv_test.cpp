@@ -5,6 +5,7 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -176,7 +177,18 @@ TEST(MagnitudeCsvWriting, IgnoresTheLocalesDecimalComma) {
       break;
     }
   }
+  if (commaLocale == nullptr) {
+    // A machine with the locale sources but no compiled locale (a fresh one, CI): compile one here.
+    const std::string folder = dir.path("locales");
+    const std::string command = "localedef -i de_DE -f UTF-8 " + folder + "/de_DE.UTF-8 >/dev/null 2>&1";
+    if (std::filesystem::create_directory(folder) && std::system(command.c_str()) == 0) {
+      setenv("LOCPATH", folder.c_str(), 1);
+      if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr) commaLocale = "de_DE.UTF-8";
+      unsetenv("LOCPATH");
+    }
+  }
   if (commaLocale == nullptr) GTEST_SKIP() << "no locale with a decimal comma here";
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",") << commaLocale;
   const std::string inCommaLocale = tableText(dir, table);
   std::setlocale(LC_NUMERIC, "C");
   EXPECT_EQ(inCommaLocale, inC) << commaLocale;
