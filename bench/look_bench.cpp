@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "common/memory_reuse.h"
 #include "analysis/spectrogram_lanes.h"
 #include "analysis/tiled_spectrogram.h"
-#include "display/frequency_band.h"
-#include "display/view_composer.h"
+#include "common/memory_reuse.h"
+#include "view/frequency_band.h"
+#include "view/view_composer.h"
 
 namespace spectrum::bench {
 namespace {

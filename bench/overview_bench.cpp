@@ -13,12 +13,12 @@
 #include <mutex>
 #include <vector>
 
-#include "common/memory_reuse.h"
 #include "analysis/peak_columns.h"
 #include "analysis/spectrogram_lanes.h"
 #include "analysis/tiled_spectrogram.h"
-#include "display/zoomed_view.h"
+#include "common/memory_reuse.h"
 #include "long_signal.h"
+#include "view/zoomed_view.h"
 
 namespace spectrum::bench {
 namespace {

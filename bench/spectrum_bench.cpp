@@ -19,12 +19,12 @@
 #include <unistd.h>
 
 #include "analysis/fft.h"
-#include "analysis/spectrogram_builder.h"
 #include "analysis/reference_spectrogram.h"
+#include "analysis/spectrogram_builder.h"
 #include "analysis/spectrogram_lanes.h"
-#include "display/view_composer.h"
 #include "fftw_frames.h"
 #include "speech_signal.h"
+#include "view/view_composer.h"
 
 namespace spectrum::bench {
 namespace {

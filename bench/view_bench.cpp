@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "common/memory_reuse.h"
 #include "analysis/spectrogram_builder.h"
 #include "analysis/spectrogram_lanes.h"
 #include "analysis/tiled_spectrogram.h"
-#include "display/view_composer.h"
+#include "common/memory_reuse.h"
 #include "long_signal.h"
 #include "signal/load_context.h"
 #include "signal/wav_loader.h"
+#include "view/view_composer.h"
 
 namespace spectrum::bench {
 namespace {

@@ -15,11 +15,11 @@
 
 #include "analysis/spectrogram_builder.h"
 #include "analysis/spectrogram_lanes.h"
-#include "display/view_composer.h"
 #include "signal/load_context.h"
 #include "signal/signal_store.h"
 #include "support/scripted_dialogs.h"
 #include "support/store_differences.h"
+#include "view/view_composer.h"
 
 namespace spectrum::fuzz {
 

@@ -12,15 +12,15 @@
 #include <optional>
 #include <string>
 
-#include "analysis/spectrogram_builder.h"
 #include "analysis/reference_spectrogram.h"
+#include "analysis/spectrogram_builder.h"
 #include "analysis/spectrogram_lanes.h"
 #include "analysis/tiled_spectrogram.h"
 #include "common/app_error.h"
 #include "common/str_to_int.h"
-#include "display/cursor_readout.h"
-#include "display/view_composer.h"
 #include "fuzz_support.h"
+#include "view/cursor_readout.h"
+#include "view/view_composer.h"
 
 namespace spectrum::fuzz {
 namespace {

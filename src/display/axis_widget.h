@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "display/axis_ticks.h"
+#include "view/axis_ticks.h"
 
 namespace spectrum {
 

@@ -28,8 +28,6 @@
 #include "common/number_format.h"
 #include "display/audio_player.h"
 #include "display/axis_widget.h"
-#include "display/cursor_readout.h"
-#include "display/dropped_file.h"
 #include "display/item_combo_box.h"
 #include "display/paint_box.h"
 #include "display/picture_input.h"
@@ -39,6 +37,8 @@
 #include "signal/raw_data_loader.h"
 #include "signal/sound_file_loader.h"
 #include "signal/wav_loader.h"
+#include "view/cursor_readout.h"
+#include "view/dropped_file.h"
 
 namespace spectrum {
 

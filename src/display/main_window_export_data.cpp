@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 
-#include "analysis/magnitude_csv.h"
 #include "analysis/spectrogram_builder.h"
 #include "common/number_format.h"
 #include "common/output_file.h"
-#include "display/export_extent.h"
 #include "display/main_window.h"
+#include "export/magnitude_csv.h"
+#include "view/export_extent.h"
 
 namespace spectrum {
 

@@ -7,14 +7,14 @@
 #include "analysis/level_mapping.h"
 #include "analysis/spectrogram_builder.h"
 #include "common/number_format.h"
-#include "display/cursor_readout.h"
-#include "display/frequency_band.h"
 #include "display/item_combo_box.h"
-#include "display/level_readout.h"
 #include "display/main_window.h"
 #include "display/paint_box.h"
 #include "display/status_bar.h"
 #include "display/view_menu.h"
+#include "view/cursor_readout.h"
+#include "view/frequency_band.h"
+#include "view/level_readout.h"
 
 #include <QScrollBar>
 

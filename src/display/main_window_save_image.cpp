@@ -11,14 +11,14 @@
 #include "common/app_error.h"
 #include "common/number_format.h"
 #include "common/output_file.h"
-#include "display/export_extent.h"
 #include "display/main_window.h"
-#include "display/marker_cross.h"
 #include "display/paint_box.h"
 #include "display/view_menu.h"
-#include "render/axes_frame.h"
-#include "render/column_range_image.h"
-#include "render/look_image.h"
+#include "export/axes_frame.h"
+#include "export/column_range_image.h"
+#include "export/look_image.h"
+#include "view/export_extent.h"
+#include "view/marker_cross.h"
 
 namespace spectrum {
 

@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "common/number_format.h"
-#include "display/go_to_time.h"
 #include "display/item_combo_box.h"
 #include "display/main_window.h"
 #include "display/paint_box.h"
+#include "view/go_to_time.h"
 
 namespace spectrum {
 

@@ -9,7 +9,7 @@
 #include <QWheelEvent>
 #include <cmath>
 
-#include "display/marker_cross.h"
+#include "view/marker_cross.h"
 
 namespace spectrum {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/grey_image.h"
-#include "display/palettes.h"
-#include "display/view_composer.h"
+#include "view/palettes.h"
+#include "view/view_composer.h"
 
 namespace spectrum {
 

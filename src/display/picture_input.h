@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "display/view_steps.h"
+#include "view/view_steps.h"
 
 class QWidget;
 

@@ -6,8 +6,6 @@ add_library(spectrum_window STATIC
   audio_player.h
   axis_widget.cpp
   axis_widget.h
-  dropped_file.cpp
-  dropped_file.h
   item_combo_box.cpp
   item_combo_box.h
   main_window.cpp
@@ -33,7 +31,7 @@ add_library(spectrum_window STATIC
   window_placement.cpp
   window_placement.h
 )
-target_link_libraries(spectrum_window PRIVATE spectrum_core spectrum_render Qt6::Widgets Qt6::Multimedia spectrum_warnings)
+target_link_libraries(spectrum_window PRIVATE spectrum_core spectrum_export Qt6::Widgets Qt6::Multimedia spectrum_warnings)
 
 add_executable(spectrum-viewer main.cpp)
 target_link_libraries(spectrum-viewer PRIVATE spectrum_window spectrum_core Qt6::Widgets spectrum_warnings)

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <vector>
 
-#include "display/view_choices.h"
+#include "view/view_choices.h"
 
 class QAction;
 class QActionGroup;

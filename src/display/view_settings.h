@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "display/view_choices.h"
+#include "view/view_choices.h"
 
 class QSettings;
 

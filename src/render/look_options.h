@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "display/view_choices.h"
-#include "render/image_writers.h"
+#include "export/image_writers.h"
+#include "view/view_choices.h"
 
 namespace spectrum {
 

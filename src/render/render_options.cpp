@@ -7,9 +7,9 @@
 
 #include "analysis/analysis_choices.h"
 #include "common/app_error.h"
+#include "common/file_name.h"
 #include "common/str_to_int.h"
 #include "render/look_options.h"
-#include "render/name_suffix.h"
 #include "signal/sound_file_extensions.h"
 
 namespace spectrum {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "display/view_choices.h"
-#include "display/zoom_level.h"
 #include "signal/raw_data_loader.h"
+#include "view/view_choices.h"
+#include "view/zoom_level.h"
 
 namespace spectrum {
 

@@ -13,22 +13,22 @@
 #include "analysis/tiled_spectrogram.h"
 #include "common/app_error.h"
 #include "common/number_format.h"
-#include "display/view_composer.h"
-#include "render/column_range_image.h"
-#include "render/console_dialogs.h"
-#include "render/image_writers.h"
-#include "render/look_image.h"
 #include "common/output_file.h"
+#include "export/column_range_image.h"
+#include "export/image_writers.h"
+#include "export/look_image.h"
+#include "export/spilled_spectrogram.h"
+#include "export/zoomed_render.h"
+#include "render/console_dialogs.h"
 #include "render/progress_line.h"
 #include "render/seconds_range.h"
-#include "render/spilled_spectrogram.h"
 #include "render/table_output.h"
-#include "render/zoomed_render.h"
 #include "signal/load_context.h"
 #include "signal/raw_data_loader.h"
 #include "signal/signal_store.h"
 #include "signal/sound_file_loader.h"
 #include "signal/wav_loader.h"
+#include "view/view_composer.h"
 
 namespace spectrum {
 
@@ -137,10 +137,10 @@ int runRender(const RenderOptions& options) {
       if (options.zoom.oneToOne()) {
         placement.firstSecond = composeRequestedView(options, store, settings) * placement.secondsPerColumn;
       } else {
-        composeZoomedView(options, store, settings);
+        composeZoomedView(options.zoom, options.view->width, options.view->position, store, settings);
       }
     } else if (!options.zoom.oneToOne()) {
-      whole = zoomedWholeImage(options, store, settings);
+      whole = zoomedWholeImage(options.zoom, store, settings);
     } else if (changesThePicture(options.look)) {
       whole = wholeImageInLook(store, settings, options.look, defaultTileCacheBytes());
     } else if (wholeImageFits(store, settings) || !plainGrey) {

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "analysis/analysis_settings.h"
-#include "display/export_extent.h"
+#include "view/export_extent.h"
 
 namespace spectrum {
 

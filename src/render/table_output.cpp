@@ -5,12 +5,12 @@
 #include <limits>
 #include <string>
 
-#include "analysis/magnitude_csv.h"
 #include "analysis/spectrogram_builder.h"
 #include "common/app_error.h"
 #include "common/number_format.h"
-#include "display/zoom_level.h"
+#include "export/magnitude_csv.h"
 #include "render/seconds_range.h"
+#include "view/zoom_level.h"
 
 namespace spectrum {
 

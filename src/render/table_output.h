@@ -2,10 +2,10 @@
 
 #include "analysis/analysis_settings.h"
 #include "common/output_file.h"
-#include "display/export_extent.h"
 #include "render/progress_line.h"
 #include "render/render_options.h"
 #include "signal/signal_store.h"
+#include "view/export_extent.h"
 
 namespace spectrum {
 

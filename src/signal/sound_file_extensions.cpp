@@ -4,6 +4,8 @@
 #include <iterator>
 #include <string>
 
+#include "common/file_name.h"
+
 namespace spectrum {
 
 namespace {
@@ -18,12 +20,7 @@ constexpr std::string_view kExtensions[] = {
 }  // namespace
 
 bool hasSoundFileExtension(std::string_view path) {
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos) return false;
-  std::string extension(path.substr(dot));
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string extension = lowerCaseExtension(path);
   return std::find(std::begin(kExtensions), std::end(kExtensions), extension) != std::end(kExtensions);
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis/reference_spectrogram.h"
-#include "display/view_composer.h"
+#include "view/view_composer.h"
 
 namespace spectrum {
 namespace {

@@ -10,15 +10,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "analysis/magnitude_csv.h"
 #include "analysis/spectrogram_builder.h"
 #include "common/output_file.h"
 #include "display/item_combo_box.h"
 #include "display/main_window.h"
 #include "display/paint_box.h"
-#include "display/zoom_level.h"
+#include "export/magnitude_csv.h"
 #include "fixture_files.h"
 #include "support/store_differences.h"
+#include "view/zoom_level.h"
 #include "window_test_base.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "display/item_combo_box.h"
-#include "display/level_readout.h"
 #include "display/main_window.h"
 #include "display/paint_box.h"
 #include "display/status_bar.h"
 #include "display/view_menu.h"
-#include "display/zoom_level.h"
 #include "fixture_files.h"
+#include "view/level_readout.h"
+#include "view/zoom_level.h"
 #include "window_test_base.h"
 
 using spectrum::StatusBar;

@@ -14,14 +14,14 @@
 #include "display/item_combo_box.h"
 #include "display/main_window.h"
 #include "display/paint_box.h"
-#include "display/palettes.h"
 #include "display/view_menu.h"
-#include "display/zoom_level.h"
+#include "export/look_image.h"
 #include "fixture_files.h"
-#include "render/look_image.h"
 #include "signal/signal_store.h"
 #include "support/scripted_dialogs.h"
 #include "support/store_differences.h"
+#include "view/palettes.h"
+#include "view/zoom_level.h"
 #include "window_test_base.h"
 
 using spectrum::Palette;

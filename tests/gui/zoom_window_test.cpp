@@ -8,17 +8,17 @@
 #include <memory>
 
 #include "common/number_format.h"
+#include "display/axis_widget.h"
 #include "display/item_combo_box.h"
 #include "display/main_window.h"
-#include "display/axis_widget.h"
-#include "display/view_menu.h"
 #include "display/paint_box.h"
 #include "display/status_bar.h"
-#include "display/zoom_level.h"
+#include "display/view_menu.h"
 #include "fixture_files.h"
-#include "window_test_base.h"
 #include "signal/signal_store.h"
 #include "support/scripted_dialogs.h"
+#include "view/zoom_level.h"
+#include "window_test_base.h"
 
 using spectrum::TForm1;
 using spectrum::testing_support::ScriptedDialogs;

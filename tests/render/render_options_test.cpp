@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "render/image_writers.h"
+#include "export/image_writers.h"
 
 namespace spectrum {
 namespace {

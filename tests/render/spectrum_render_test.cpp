@@ -17,18 +17,18 @@
 #include <sndfile.h>
 #include <sys/wait.h>
 
-#include "analysis/magnitude_csv.h"
 #include "analysis/reference_spectrogram.h"
 #include "analysis/spectrogram_builder.h"
 #include "analysis/spectrogram_lanes.h"
 #include "analysis/tiled_spectrogram.h"
 #include "common/output_file.h"
-#include "display/frequency_band.h"
-#include "display/palettes.h"
-#include "display/view_composer.h"
-#include "display/zoom_level.h"
+#include "export/magnitude_csv.h"
 #include "signal/signal_store.h"
 #include "support/wave_bytes.h"
+#include "view/frequency_band.h"
+#include "view/palettes.h"
+#include "view/view_composer.h"
+#include "view/zoom_level.h"
 
 namespace spectrum {
 namespace {

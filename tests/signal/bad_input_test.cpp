@@ -19,13 +19,13 @@
 #include "analysis/spectrogram_builder.h"
 #include "analysis/spectrogram_lanes.h"
 #include "analysis/tiled_spectrogram.h"
-#include "display/view_composer.h"
 #include "load_test_support.h"
 #include "signal/raw_data_loader.h"
 #include "signal/wav_loader.h"
 #include "support/integer_texts.h"
 #include "support/store_differences.h"
 #include "support/wave_bytes.h"
+#include "view/view_composer.h"
 
 namespace spectrum {
 namespace {

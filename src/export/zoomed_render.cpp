@@ -1,0 +1,89 @@
+#include "export/zoomed_render.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "analysis/peak_columns.h"
+#include "analysis/spectrogram_builder.h"
+#include "analysis/spectrogram_lanes.h"
+#include "analysis/tiled_spectrogram.h"
+#include "common/app_error.h"
+#include "view/zoomed_view.h"
+
+namespace spectrum {
+
+namespace {
+
+constexpr std::size_t kMegabyte = std::size_t{1} << 20;
+
+void copyBlocks(const std::vector<ColumnBlock>& blocks, std::int64_t first, GreyImage& image) {
+  for (const ColumnBlock& block : blocks) {
+    for (std::int32_t r = 0; r < image.height(); ++r) {
+      std::memcpy(image.row(r) + (block.firstColumn - first), block.pixels + r * block.stride,
+                  static_cast<std::size_t>(block.columnCount));
+    }
+  }
+}
+
+}  // namespace
+
+void composeZoomedView(const ZoomLevel& zoom, std::int32_t width, std::int32_t requestedPosition, SignalStore& store,
+                       const AnalysisSettings& settings) {
+  const ZoomGeometry geometry(zoom, store.columnCount, width);
+  const std::int32_t position = std::min(requestedPosition, geometry.scrollMaximum());
+  TiledSpectrogram tiles(defaultTileCacheBytes(), defaultBuildThreads());
+  tiles.setAnalysis(signalSpanOf(store), store.signalGeneration, settings);
+  PeakColumns peaks(&tiles, defaultTileCacheBytes() / 4, defaultBuildThreads());
+  if (const auto bins = geometry.overviewBins()) {
+    peaks.setAnalysis(signalSpanOf(store), store.signalGeneration, settings);
+    peaks.select(*bins);
+    const std::int64_t first = geometry.sourcePosition(position);
+    peaks.computeNow(first, first + width);
+  } else {
+    const std::int64_t first = geometry.columnsAt(position, 0).first;
+    tiles.computeNow(first, geometry.columnsAt(position, width - 1).end);
+  }
+  ZoomedComposer composer;
+  composer.compose(tiles, &peaks, geometry, position, store.viewImage);
+}
+
+GreyImage zoomedWholeImage(const ZoomLevel& zoom, const SignalStore& store, const AnalysisSettings& settings) {
+  const std::int64_t columns = spectrogramWidth(signalSpanOf(store).count, settings);
+  const std::int64_t width =
+      zoom.kind == ZoomLevel::Kind::kIn ? columns * zoom.factor : (columns + zoom.factor - 1) / zoom.factor;
+  const std::uint64_t bytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(settings.rows());
+  const std::size_t bound = defaultTileCacheBytes();
+  if (bytes > bound || width > std::numeric_limits<std::int32_t>::max()) {
+    throw AppError("The whole image (" + std::to_string(width) + " x " + std::to_string(settings.rows()) +
+                   " pixels, " + std::to_string((bytes + kMegabyte - 1) / kMegabyte) +
+                   " MiB) exceeds the memory limit of " + std::to_string(bound / kMegabyte) +
+                   " MiB; use --view, or raise the limit with SPECTRUM_CACHE_MB");
+  }
+  GreyImage image(static_cast<std::int32_t>(width), settings.rows());
+  std::vector<ColumnBlock> blocks;
+  if (zoom.kind == ZoomLevel::Kind::kIn) {
+    const GreyImage whole = wholeSpectrogram(signalSpanOf(store), settings);
+    for (std::int32_t r = 0; r < image.height(); ++r) {
+      for (std::int64_t x = 0; x < width; ++x) image.row(r)[x] = whole.row(r)[x / zoom.factor];
+    }
+    return image;
+  }
+  PeakColumns peaks(nullptr, defaultTileCacheBytes() / 4, defaultBuildThreads());
+  peaks.setAnalysis(signalSpanOf(store), store.signalGeneration, settings);
+  peaks.select(PeakBins{zoom.factor, columns, 0});
+  // A piece at a time, so that the overview's cache need not hold the whole result.
+  constexpr std::int64_t kPiece = PeakColumns::kTilePixels * 16;
+  for (std::int64_t first = 0; first < width; first += kPiece) {
+    const std::int64_t end = std::min(width, first + kPiece);
+    peaks.computeNow(first, end);
+    blocks.clear();
+    peaks.readColumns(first, end, blocks);
+    copyBlocks(blocks, 0, image);
+  }
+  return image;
+}
+
+}  // namespace spectrum

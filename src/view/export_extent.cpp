@@ -1,0 +1,86 @@
+#include "view/export_extent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "common/number_format.h"
+#include "view/go_to_time.h"
+
+namespace spectrum {
+
+namespace {
+
+std::string secondsText(long double seconds, std::string_view separator) {
+  return formatThousandths(static_cast<std::int64_t>(std::llround(seconds * 1000)), separator);
+}
+
+long double columnSeconds(std::int64_t column, std::int64_t hop, std::int32_t sampleRate) {
+  return static_cast<long double>(column) * hop / std::max(sampleRate, 1);
+}
+
+}  // namespace
+
+RangeAnswer columnsBetweenSeconds(long double fromSeconds, long double toSeconds, std::int64_t sampleCount,
+                                  std::int32_t sampleRate, std::int64_t hop, std::int64_t width,
+                                  std::string_view decimalSeparator) {
+  RangeAnswer answer;
+  if (fromSeconds < 0 || toSeconds < 0) {
+    answer.refusal = "Время не может быть отрицательным!";
+    return answer;
+  }
+  if (fromSeconds > toSeconds) {
+    answer.refusal = "Начало отрезка позже его конца!";
+    return answer;
+  }
+  if (sampleRate <= 0 || hop <= 0 || fromSeconds * sampleRate > static_cast<long double>(sampleCount)) {
+    answer.refusal = pastTheEndRefusal(sampleCount, sampleRate, decimalSeparator);
+    return answer;
+  }
+  const long double firstFrame = std::ceil(fromSeconds * sampleRate / hop);
+  const long double lastFrame = std::floor(toSeconds * sampleRate / hop);
+  const long double end = std::min(lastFrame + 1, static_cast<long double>(width));
+  if (firstFrame >= end) {
+    answer.refusal = "На этом отрезке не начинается ни один кадр!";
+    return answer;
+  }
+  answer.columns = {static_cast<std::int64_t>(firstFrame), static_cast<std::int64_t>(end)};
+  return answer;
+}
+
+std::optional<ExportExtent> askExportExtent(Dialogs& dialogs, const ExportExtentQuestion& question) {
+  const std::vector<std::string> items{"Видимую часть", "Всю запись", "Отрезок времени…"};
+  const std::optional<int> chosen = dialogs.chooseItem(question.caption, "Что сохранить:", items, 0);
+  if (!chosen) return std::nullopt;
+  if (*chosen == 0) return ExportExtent{ExportExtent::Kind::kView, question.visible};
+  if (*chosen == 1) return ExportExtent{ExportExtent::Kind::kWhole, {0, question.width}};
+
+  // The boxes have no Cancel of their own: cancelling gives the default back, which is a range.
+  const std::string& separator = question.decimalSeparator;
+  const std::string fromDefault =
+      secondsText(columnSeconds(question.visible.first, question.hop, question.sampleRate), separator);
+  const std::string toDefault = secondsText(
+      columnSeconds(std::max(question.visible.end - 1, question.visible.first), question.hop, question.sampleRate),
+      separator);
+  const std::string fromText = dialogs.inputBox(question.caption, "С (с):", fromDefault);
+  long double from = 0;
+  if (!parseSeconds(fromText, separator, from)) {
+    dialogs.showError("«" + fromText + "» — не число секунд!");
+    return std::nullopt;
+  }
+  const std::string toText = dialogs.inputBox(question.caption, "По (с):", toDefault);
+  long double to = 0;
+  if (!parseSeconds(toText, separator, to)) {
+    dialogs.showError("«" + toText + "» — не число секунд!");
+    return std::nullopt;
+  }
+  const RangeAnswer answer = columnsBetweenSeconds(from, to, question.sampleCount, question.sampleRate, question.hop,
+                                                   question.width, separator);
+  if (!answer.refusal.empty()) {
+    dialogs.showError(answer.refusal);
+    return std::nullopt;
+  }
+  return ExportExtent{ExportExtent::Kind::kRange, answer.columns};
+}
+
+}  // namespace spectrum

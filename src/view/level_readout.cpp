@@ -1,0 +1,70 @@
+#include "view/level_readout.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "analysis/level_mapping.h"
+#include "common/number_format.h"
+
+namespace spectrum {
+
+namespace {
+
+constexpr const char* kMinus = "−";  // U+2212, as printed matter writes a negative number
+
+// Fixed-point with the given decimals, the locale's separator, a true minus sign.
+std::string fixed(double value, int decimals, std::string_view separator) {
+  char buffer[64];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed, decimals);
+  std::string digits(buffer, error == std::errc() ? end : buffer);
+  const std::size_t point = digits.find('.');
+  if (point != std::string::npos) digits.replace(point, 1, separator);
+  // "-0,0" is no number a reader wants to see.
+  const bool negative = value < 0 && digits.find_first_of("123456789") != std::string::npos;
+  return negative ? kMinus + digits : digits;
+}
+
+std::string signedThousandths(double value, std::string_view separator) {
+  const auto thousandths = static_cast<std::int64_t>(std::llround(value * 1000));
+  const std::string text = formatThousandths(thousandths < 0 ? -thousandths : thousandths, separator);
+  return thousandths < 0 ? kMinus + text : text;
+}
+
+}  // namespace
+
+std::optional<std::int32_t> spectrogramRowAt(std::int32_t y, std::int32_t viewHeight, ViewComposer::RowBand band,
+                                             std::int32_t rows) {
+  if (y < 0 || y >= viewHeight || rows <= 0) return std::nullopt;
+  std::int32_t first = 0;
+  std::int32_t count = rows;
+  if (band.count > 0) {
+    first = std::min(std::max(band.first, 0), rows - 1);
+    count = std::min(band.count, rows - first);
+  }
+  // View row y covers [y h / H, (y + 1) h / H) of the band's rows: its centre (2y + 1) h / 2H.
+  const std::int64_t offset = (std::int64_t{2} * y + 1) * count / (std::int64_t{2} * viewHeight);
+  return first + static_cast<std::int32_t>(offset);
+}
+
+std::string levelReadoutText(const CellReading& cell, std::string_view decimalSeparator) {
+  std::string text = "Уровень: " + std::to_string(cell.level) + " · |X| = ";
+  if (!cell.magnitude) return text + "…";
+  const double magnitude = *cell.magnitude;
+  text += fixed(magnitude, 1, decimalSeparator);
+  text += " (";
+  text += magnitude > 0 ? fixed(20 * std::log10(magnitude / kFullScaleMagnitude), 1, decimalSeparator) + " дБ"
+                        : std::string(kMinus) + "∞ дБ";
+  text += ") · кадр " + std::to_string(cell.frame) + " · бин " + std::to_string(cell.bin);
+  return text;
+}
+
+std::string markerReadoutText(double deltaSeconds, double deltaHz, std::string_view decimalSeparator) {
+  std::string text = "Δt = " + signedThousandths(deltaSeconds, decimalSeparator) + " c · Δf = ";
+  const auto hertz = static_cast<std::int64_t>(std::nearbyint(deltaHz));
+  text += (hertz < 0 ? kMinus + std::to_string(-hertz) : std::to_string(hertz)) + " Гц · 1/Δt = ";
+  const auto thousandths = static_cast<std::int64_t>(std::llround(deltaSeconds * 1000));
+  if (thousandths == 0) return text + "—";
+  return text + signedThousandths(1 / std::fabs(deltaSeconds), decimalSeparator) + " Гц";
+}
+
+}  // namespace spectrum

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "analysis/level_mapping.h"
+#include "view/frequency_band.h"
+#include "view/palettes.h"
+
+namespace spectrum {
+
+// What the menu «Вид» chooses: how the picture looks, not what is computed. The defaults are the
+// picture as it has always been.
+struct ViewChoices {
+  LevelMapping levels;
+  Palette palette = Palette::kGrey;
+  FrequencyBand band;
+  bool axes = false;
+  // On a screen of several device pixels to a point: one spectrogram column (and row) per device
+  // pixel, instead of a block of them per column.
+  bool devicePixels = false;
+  bool operator==(const ViewChoices&) const = default;
+};
+
+// A band typed as two frequencies in Hz, "F1-F2", "F1:F2" or "F1 F2" (a decimal comma or point),
+// low first, 0 <= F1 < F2. Nothing for anything else.
+std::optional<FrequencyBand> parseFrequencyBand(std::string_view text);
+
+}  // namespace spectrum
