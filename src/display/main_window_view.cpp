@@ -104,10 +104,10 @@ void TForm1::askFrequencyBand() {
 
 void TForm1::PaintBox2ShiftWheel(double steps, int y) {
   showingFailures([&] {
-    if (store_.sampleCount <= 0 || store_.sampleRate <= 0 || store_.fftSize <= 0 || PaintBox2->height() <= 0) return;
+    if (store_.sampleCount <= 0 || store_.sampleRate <= 0 || store_.fftSize <= 0 || PaintBox2->viewHeight() <= 0) return;
     const FrequencyBand shown = shownBand();
     const double pointer =
-        shown.lowHz + (shown.highHz - shown.lowHz) * (PaintBox2->height() - y) / PaintBox2->height();
+        shown.lowHz + (shown.highHz - shown.lowHz) * (PaintBox2->viewHeight() - y) / PaintBox2->viewHeight();
     const double nyquist = store_.sampleRate / 2.0;
     // Two bins at least, so that a band always shows something to tell apart.
     const double leastWidth = 2.0 * store_.sampleRate / store_.fftSize;

@@ -3,20 +3,15 @@
 #include <QBrush>
 #include <QColor>
 #include <QImage>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
-#include <QWheelEvent>
 #include <cmath>
 
 #include "view/marker_cross.h"
 
 namespace spectrum {
 
-PaintBox::PaintBox(QWidget* parent) : QWidget(parent) {
-  // The readout follows the pointer with no button held, too.
-  setMouseTracking(true);
-}
+PaintBox::PaintBox(QWidget* parent) : QWidget(parent) {}
 
 void PaintBox::showNow() {
   const QScopedValueRollback<bool> copyOnly(copyOnly_, true);
@@ -96,35 +91,6 @@ void PaintBox::setColourMap(Palette palette) {
   if (colours == colours_) return;
   colours_ = std::move(colours);
   update();
-}
-
-void PaintBox::wheelEvent(QWheelEvent* event) {
-  if (event->modifiers() != Qt::ShiftModifier) {
-    QWidget::wheelEvent(event);
-    return;
-  }
-  // Some systems turn a vertical wheel with Shift into a horizontal one.
-  const QPoint angle = event->angleDelta();
-  const int delta = angle.y() != 0 ? angle.y() : angle.x();
-  if (delta == 0) return;
-  event->accept();
-  emit shiftWheelTurned(delta / 120.0, static_cast<int>(std::floor(event->position().y())));
-}
-
-void PaintBox::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
-    QWidget::mousePressEvent(event);
-    return;
-  }
-  const QPointF position = event->position();
-  const qreal scale = columnScale();
-  emit leftPressed(static_cast<int>(std::floor(position.x() * scale)), static_cast<int>(std::floor(position.y() * scale)));
-}
-
-void PaintBox::mouseMoveEvent(QMouseEvent* event) {
-  const QPointF position = event->position();
-  const qreal scale = columnScale();
-  emit mouseMoved(static_cast<int>(std::floor(position.x() * scale)), static_cast<int>(std::floor(position.y() * scale)));
 }
 
 }  // namespace spectrum

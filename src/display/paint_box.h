@@ -15,7 +15,7 @@
 namespace spectrum {
 
 // The surface that shows the composed view. It owns no pixels: it draws the grey image it is
-// pointed at, wrapped without a copy.
+// pointed at, wrapped without a copy. What the user does to it is read by PictureInput.
 class PaintBox : public QWidget {
   Q_OBJECT
 
@@ -57,17 +57,9 @@ class PaintBox : public QWidget {
   // Raised at the start of every paint the platform asks for, before the image is drawn, so
   // the owner can bring the image up to date.
   void painting();
-  void mouseMoved(int x, int y);
-  // The left button went down over view pixel (x, y).
-  void leftPressed(int x, int y);
-  // The wheel turned with Shift held, by steps notches (positive away from the user) over row y.
-  void shiftWheelTurned(double steps, int y);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void wheelEvent(QWheelEvent* event) override;
 
  private:
   const GreyImage* image_ = nullptr;
