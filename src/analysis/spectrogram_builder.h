@@ -38,7 +38,7 @@ SignalSpan signalSpanOf(const SignalStore& store);
 // 1 when there is none. A negative view width or height counts as 0.
 // Throws AppError: the conversion error for an FFT size text that is not an integer, and
 // "Invalid FFT size" for an integer that is not a power of two from 64 to 4096, both before
-// anything changes; "Out of system resources" when the view image cannot be had (the system
+// anything changes; "Out of system resources" when the view image cannot be allocated (the system
 // refuses the memory, or it has more than pixelLimit pixels). After that failure fftSize and
 // shiftDivisor hold the new values and the view image is empty, so the next request with a
 // non-empty view rebuilds again.

@@ -45,7 +45,7 @@ std::int32_t paintSpectrogramLanes(const SignalSpan& signal, const AnalysisSetti
   std::atomic<std::int64_t> nextPiece{0};
   std::atomic<std::int64_t> columnsDone{0};
 
-  // All buffers are had here, so that a refused allocation surfaces on the caller's thread.
+  // All buffers are allocated here, so that a refused allocation surfaces on the caller's thread.
   const std::size_t scratchSize = static_cast<std::size_t>(laneScratchDoubles(settings.fftSize));
   const std::size_t levelsSize = static_cast<std::size_t>(rows) * kLanePaintColumns;
   std::vector<double> scratch(scratchSize * static_cast<std::size_t>(threads));
@@ -69,11 +69,11 @@ std::int32_t paintSpectrogramLanes(const SignalSpan& signal, const AnalysisSetti
   try {
     for (; t < threads; ++t) helpers.emplace_back(work, t);
   } catch (...) {
-    // No thread to be had: this one takes the pieces that thread would have.
+    // No more threads could be started: this one takes the pieces the missing ones would have.
   }
   work(0);
   for (std::thread& helper : helpers) helper.join();
-  // The caller hears of its own pieces only; the last word is that all are done.
+  // The calling thread reported only its own pieces; this last call says that all are done.
   if (progress) progress(painted, painted);
   return static_cast<std::int32_t>(frameCount);
 }

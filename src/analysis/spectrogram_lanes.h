@@ -19,16 +19,16 @@ LaneFrames laneFramesOf(const SignalSpan& signal, const AnalysisSettings& settin
 // per vector with the given instruction set (which must be available) and split over threadCount
 // threads (at least 1), which take pieces of whole 64-column runs in turn, so no two write into
 // the same run of a row and a thread slowed by other work holds up no one; every thread has
-// finished when it returns. progress, when given, hears after each piece the calling thread
+// finished when it returns. progress, when given, is called after each piece the calling thread
 // paints. The image is identical for every instruction set and thread count. Frames past the last
 // column are counted but not transformed: they are written nowhere.
-// Returns the number of frames. Throws std::bad_alloc when the work buffers cannot be had.
+// Returns the number of frames. Throws std::bad_alloc when the work buffers cannot be allocated.
 // Preconditions as paintSpectrogramFrames'; fftSize from 64 to 4096.
 std::int32_t paintSpectrogramLanes(const SignalSpan& signal, const AnalysisSettings& settings, GreyImage& image,
                                    std::int32_t threadCount, InstructionSet set, const BuildProgress& progress = {});
 
 // The whole spectrogram image, spectrogramWidth x rows, white where no frame reaches, with the
-// best instruction set and every core. Throws std::bad_alloc when it cannot be had.
+// best instruction set and every core. Throws std::bad_alloc when it cannot be allocated.
 GreyImage wholeSpectrogram(const SignalSpan& signal, const AnalysisSettings& settings,
                            const BuildProgress& progress = {});
 

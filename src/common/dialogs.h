@@ -8,8 +8,8 @@
 
 namespace spectrum {
 
-// What a long task hears from and tells the one who runs it. Both calls may come from any
-// thread and are cheap enough to make between pieces of the work.
+// How a long task reports its progress to whoever runs it, and learns whether it should stop.
+// Both calls may come from any thread and are cheap enough to make between pieces of the work.
 class TaskProgress {
  public:
   virtual ~TaskProgress() = default;

@@ -13,7 +13,8 @@ class GreyImage {
   static constexpr std::uint8_t kWhite = 255;
 
   GreyImage() = default;  // the empty 0 x 0 image
-  // Throws std::bad_alloc when the pixels cannot be had; callers turn that into the user's message.
+  // Throws std::bad_alloc when the pixels cannot be allocated; callers turn that into the user's
+  // message.
   // A negative width or height counts as 0.
   GreyImage(std::int32_t width, std::int32_t height);
 

@@ -13,7 +13,7 @@ namespace spectrum {
 
 class SampleSource;
 
-// Shown the first time listening finds no audio output; the rest of the window works as ever.
+// Shown the first time listening finds no audio output; everything but listening goes on working.
 inline constexpr const char* kNoAudioOutput = "Нет устройства вывода звука!";
 
 // Plays 16-bit mono samples on the default audio output without blocking the window, and tells

@@ -18,7 +18,7 @@ ItemComboBox::ItemComboBox(QWidget* parent) : QComboBox(parent) {
   // typing a completion, the list or the arrow keys select an item.
   disconnect(edit, &QLineEdit::editingFinished, this, nullptr);
   connect(edit, &QLineEdit::textEdited, this, &ItemComboBox::textEdited);
-  // activated() now comes only from a pick in the drop-down list.
+  // With editingFinished cut off, activated() comes only from a pick in the drop-down list.
   connect(this, &QComboBox::activated, this, &ItemComboBox::userSelects);
 }
 

@@ -29,14 +29,14 @@ class PaintBox : public QWidget {
   // (hatched blue: neither black, which means silence, nor white, which means past the end).
   void setPending(std::vector<ViewColumns> pending) { pending_ = std::move(pending); }
   // View columns that show the spectrogram; the rest are past its ends, drawn white whatever the
-  // palette, as they always have been.
+  // palette.
   void setShown(ViewColumns shown) { shown_ = shown; }
 
-  // The colours of the levels; grey draws the levels as they are, as the picture always has.
+  // The colours of the levels; grey draws each level as the grey of that value.
   void setColourMap(Palette palette);
 
-  // One view column per device pixel (on a screen of device pixel ratio above 1) or, as ever, per
-  // point. The view's size, the mouse positions reported and the play line are in view columns.
+  // One view column per device pixel (on a screen of device pixel ratio above 1) or, by default,
+  // per point. The view's size, the play line and the marker are in view columns.
   void setDevicePixelColumns(bool on);
   qreal columnScale() const;
   int viewWidth() const;

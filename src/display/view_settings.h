@@ -10,8 +10,8 @@ class QSettings;
 
 namespace spectrum {
 
-// What the viewer remembers between runs. FFT size and shift are not among it: they start as
-// they always have.
+// What the viewer remembers between runs. FFT size and shift are not among it: every run starts
+// with their defaults.
 struct StoredSettings {
   ViewChoices view;
   std::optional<QRect> geometry;  // the window's client area on the desktop

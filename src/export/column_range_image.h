@@ -11,7 +11,7 @@
 
 namespace spectrum {
 
-// Thrown out of a write by its progress report once the one who runs the write has asked to stop;
+// Thrown out of a write by its progress report once whoever runs the write has asked to stop;
 // the output is left uncommitted, to be thrown away.
 struct WriteStopped {};
 

@@ -65,7 +65,7 @@ extern "C" void flushFile(png_structp png) { std::fflush(static_cast<std::FILE*>
 // destructor, so the long jump skips nothing that needed to run. Returns false after a failure.
 // colours and rgbRow (3 bytes a column) are given for an RGB image through a colour table. A row
 // source or a progress report that throws (a write being stopped) does so between rows, outside
-// libpng, and is rethrown once libpng has let go of everything.
+// libpng, and is rethrown once libpng has released everything.
 bool writePngRows(png_structp png, png_infop info, const ImageRows& image, const RowProgress& progress,
                   const ColourTable* colours, const GreyImage* overlay, png_bytep rgbRow,
                   std::exception_ptr& rowFailure) {
@@ -112,7 +112,7 @@ namespace {
 
 void writeAnyPng(const ImageRows& image, const ColourTable* colours, const GreyImage* overlay, OutputFile& output,
                  const RowProgress& progress) {
-  // Had before libpng's long jumps can pass over it.
+  // Allocated before libpng's long jumps can pass over it.
   std::vector<png_byte> rgbRow(colours != nullptr ? static_cast<std::size_t>(image.width) * 3 : 0);
   PngFailure failure;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, onPngError, onPngWarning);

@@ -15,7 +15,7 @@ enum class ImageFormat { kPng, kPgm };
 // PGM for "-" and for names ending in ".pgm" in any letter case, PNG otherwise.
 ImageFormat formatForOutputName(std::string_view name);
 
-// Told the number of rows written so far, after each row.
+// Called after each row with the number of rows written so far.
 using RowProgress = std::function<void(std::int32_t rowsWritten)>;
 
 // An image handed over a row at a time, top row first, for images that never exist whole in

@@ -68,7 +68,7 @@ std::optional<RawSignal> readDataFile(const std::string& fileName, Dialogs& dial
 }  // namespace
 
 void openDataFile(SignalStore& store, const std::string& fileName, LoadContext& context) {
-  // Nothing is written before the whole file is in hand, so a failure or a cancel leaves the
+  // Nothing is written before the whole file has been read, so a failure or a cancel leaves the
   // previous signal and its spectrogram as they were.
   std::optional<RawSignal> signal = readDataFile(fileName, context.dialogs);
   if (!signal) return;

@@ -15,9 +15,9 @@ struct SampleRead {
 };
 
 // Reads count signed 16-bit little-endian samples from file, starting at byte offset, into a new
-// buffer, in pieces: progress hears the bytes read so far, and a stop it asks for ends the read
+// buffer, in pieces: progress is given the bytes read so far, and a stop it asks for ends the read
 // (giving nothing). Samples past the file's end stay 0, and a half sample keeps its low byte.
-// Throws std::bad_alloc when the buffer cannot be had and std::system_error for a read error.
+// Throws std::bad_alloc when the buffer cannot be allocated and std::system_error for a read error.
 std::optional<SampleRead> readSamples(const ReadOnlyFile& file, std::int64_t offset, std::int64_t count,
                                       TaskProgress& progress);
 

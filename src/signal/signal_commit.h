@@ -9,8 +9,8 @@
 namespace spectrum {
 
 // The end of every successful load: the signal goes into the store, the analysis is marked
-// invalid, and the window's two steps rebuild and show it. Before the store changes, whoever
-// still reads the former samples is told to let go (context.releaseSignal).
+// invalid, and the window's two steps rebuild and show it. Before the store changes, whatever
+// still reads the previous samples is asked to stop reading them (context.releaseSignal).
 void commitSignal(SignalStore& store, std::int32_t sampleRate, std::vector<std::int16_t> samples,
                   LoadContext& context);
 

@@ -7,7 +7,7 @@
 namespace spectrum {
 
 // A band of frequencies to show stretched over the view's height, in Hz; an empty band (high not
-// above low) is the whole range, as the picture has always been shown.
+// above low) is the whole range, 0 to half the sample rate, which the picture shows by default.
 struct FrequencyBand {
   double lowHz = 0;
   double highHz = 0;

@@ -14,7 +14,7 @@ namespace spectrum {
 std::optional<std::int32_t> spectrogramRowAt(std::int32_t y, std::int32_t viewHeight, ViewComposer::RowBand band,
                                              std::int32_t rows);
 
-// A cell of the spectrogram as the level panel tells it.
+// A cell of the spectrogram as the level panel shows it.
 struct CellReading {
   std::int32_t level = 0;            // the level the picture draws under the pointer
   std::optional<double> magnitude;   // |X| of the bin in the frame; nothing while it is searched for

@@ -16,8 +16,8 @@ struct PlaySpan {
 // What listening to the view plays: from the frame of startColumn to the end of the last column
 // the view shows (column c standing for the hop samples from c * hop; the last column for all
 // samples to the end of the signal). The view shows columns scrollPosition ..
-// scrollPosition + viewWidth - 1 of columnCount. Today startColumn is the view's left edge; a
-// marker may give another one, which may lie left of the view too. Empty when startColumn lies
+// scrollPosition + viewWidth - 1 of columnCount. startColumn is the view's left edge or the
+// marker's column, which may lie left of the view too. Empty when startColumn lies
 // right of the view's last column or outside the spectrogram, or there is nothing to play.
 PlaySpan visiblePlaySpan(std::int32_t startColumn, std::int32_t scrollPosition, std::int32_t viewWidth,
                          std::int32_t hop, std::int32_t columnCount, std::int32_t sampleCount);

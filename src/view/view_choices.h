@@ -9,8 +9,9 @@
 
 namespace spectrum {
 
-// What the menu «Вид» chooses: how the picture looks, not what is computed. The defaults are the
-// picture as it has always been.
+// What the menu «Вид» chooses: how the picture looks, not what is computed. The defaults show the
+// plain picture: linear grey levels at gain 1, the whole band, no scales, a block of device pixels
+// per column.
 struct ViewChoices {
   LevelMapping levels;
   Palette palette = Palette::kGrey;

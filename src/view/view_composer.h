@@ -51,7 +51,7 @@ class ViewComposer {
   void setRowBand(RowBand band) { band_ = band; }
   RowBand rowBand() const { return band_; }
 
-  // Columns the source has not ready yet are left at kNotReady and listed in pending().
+  // Columns the source does not have ready yet are left at kNotReady and listed in pending().
   void compose(const ColumnSource& source, std::int64_t position, GreyImage& view);
   void compose(const GreyImage& spectrogram, std::int32_t position, GreyImage& view);
 

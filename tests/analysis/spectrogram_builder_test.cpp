@@ -325,8 +325,8 @@ void expectOutOfResources(SignalStore& store, const BuildRequest& next, std::uin
   }
 }
 
-// Only the view is an image now: the limit is the view's, and a spectrogram far larger than it
-// (4993 x 32 pixels here) builds once the view fits.
+// The view is the only image the builder makes: the limit is the view's, and a spectrogram far
+// larger than it (4993 x 32 pixels here) builds once the view fits.
 TEST(SpectrogramBuilderLimit, OversizedViewFailsAndTheNextCallRebuilds) {
   SignalStore store = storeWith(alternating(5000, 300));
   ASSERT_TRUE(makeFFT(store, request("512", 0)));
@@ -358,7 +358,8 @@ namespace {
 
 TEST(WholeSpectrogramProgress, CountsUpToEveryPaintedColumnOnTheCallersThread) {
   // 5000 columns at "64" / "Размер/64": several pieces, so the count moves more than once when
-  // the caller paints them all; with helpers it still hears only on its own thread, and the end.
+  // the caller paints them all; with helpers it is still called on the caller's thread only, and
+  // at the end.
   const std::vector<std::int16_t> samples(5000, 3);
   const SignalSpan signal{samples.data(), 5000};
   const AnalysisSettings settings{64, 64};

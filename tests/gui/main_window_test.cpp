@@ -269,7 +269,7 @@ class MainWindowTest : public WindowTestBase {
     QTest::newRow("a dot only in a folder name") << QStringList{"folder.wav/x"} << "";
     QTest::newRow("three files: the first only") << QStringList{"a.dat", "b.wav", "c.wav"} << "data";
     QTest::newRow("three files: a sound file first") << QStringList{"a.caf", "b.wav", "c.dat"} << "sound";
-    // Longer than the 253 characters a dropped name was once cut to.
+    // Longer than 253 characters: a dropped name is taken whole, however long.
     QTest::newRow("a path past 253 characters")
         << QStringList{QString(120, 'd') + "/" + QString(120, 'e') + "/long.wav"} << "wave";
   }

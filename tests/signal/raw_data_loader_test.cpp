@@ -102,7 +102,7 @@ TEST_P(RawDataBadRate, FailsWithTheAnswerAsTypedAndKeepsThePreviousSignal) {
   EXPECT_EQ(h.dialogs.log(), std::vector<std::string>{kAsked});
   EXPECT_EQ(storeDifferences(h.store, before), "");
 
-  // The file was let go: it can be renamed and loaded at once.
+  // The file was closed: it can be renamed and loaded at once.
   const std::string renamed = dir.path("renamed.dat");
   std::filesystem::rename(file, renamed);
   h.dialogs.inputAnswers.push_back("22050");
