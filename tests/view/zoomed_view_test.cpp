@@ -12,6 +12,7 @@
 #include "analysis/peak_columns.h"
 #include "analysis/reference_spectrogram.h"
 #include "analysis/tiled_spectrogram.h"
+#include "support/case_names.h"
 #include "view/cursor_readout.h"
 #include "view/zoom_level.h"
 
@@ -54,6 +55,7 @@ GreyImage referenceView(const GreyImage& whole, const ZoomGeometry& geometry, st
 }
 
 struct ZoomCase {
+  const char* name;
   std::int64_t samples;
   AnalysisSettings settings;
   ZoomLevel zoom;
@@ -98,26 +100,27 @@ INSTANTIATE_TEST_SUITE_P(
     EveryKind, ZoomedView,
     testing::Values(
         // 1:1 and zoomed in, a ragged end included
-        ZoomCase{40'000, {256, 2}, ZoomLevel::out(1), 120, 70, 100, false},
-        ZoomCase{40'000, {256, 2}, ZoomLevel::in(2), 121, 70, 250, false},
-        ZoomCase{40'000, {256, 2}, ZoomLevel::in(8), 100, 130, 9999, false},
-        ZoomCase{40'000, {128, 1}, ZoomLevel::in(4), 101, 64, 290, false},
+        ZoomCase{"OneToOne", 40'000, {256, 2}, ZoomLevel::out(1), 120, 70, 100, false},
+        ZoomCase{"In2OddWidth", 40'000, {256, 2}, ZoomLevel::in(2), 121, 70, 250, false},
+        ZoomCase{"In8ScrolledPastTheEnd", 40'000, {256, 2}, ZoomLevel::in(8), 100, 130, 9999, false},
+        ZoomCase{"In4Hop128", 40'000, {128, 1}, ZoomLevel::in(4), 101, 64, 290, false},
         // zoomed out: ragged last pixel, a view wider than the overview, lent tiles
-        ZoomCase{40'000, {256, 4}, ZoomLevel::out(2), 200, 90, 30, false},
-        ZoomCase{40'000, {256, 4}, ZoomLevel::out(8), 90, 128, 1000, false},
-        ZoomCase{40'001, {64, 1}, ZoomLevel::out(16), 40, 20, 0, true},
-        ZoomCase{100'000, {512, 8}, ZoomLevel::out(1024), 30, 300, 0, false},
-        ZoomCase{100'000, {512, 8}, ZoomLevel::out(4), 150, 200, 80, true},
+        ZoomCase{"Out2RaggedLastPixel", 40'000, {256, 4}, ZoomLevel::out(2), 200, 90, 30, false},
+        ZoomCase{"Out8Scrolled", 40'000, {256, 4}, ZoomLevel::out(8), 90, 128, 1000, false},
+        ZoomCase{"Out16LentTiles", 40'001, {64, 1}, ZoomLevel::out(16), 40, 20, 0, true},
+        ZoomCase{"Out1024WiderThanTheOverview", 100'000, {512, 8}, ZoomLevel::out(1024), 30, 300, 0, false},
+        ZoomCase{"Out4LentTiles", 100'000, {512, 8}, ZoomLevel::out(4), 150, 200, 80, true},
         // the whole recording: more columns than pixels, as many, fewer, one
-        ZoomCase{100'000, {512, 8}, ZoomLevel::fit(), 177, 100, 0, false},
-        ZoomCase{100'000, {256, 1}, ZoomLevel::fit(), 391, 100, 0, true},
-        ZoomCase{20'000, {256, 1}, ZoomLevel::fit(), 79, 50, 0, false},
-        ZoomCase{20'000, {256, 1}, ZoomLevel::fit(), 300, 50, 0, false},
-        ZoomCase{100, {256, 1}, ZoomLevel::fit(), 50, 40, 0, false},
+        ZoomCase{"FitMoreColumnsThanPixels", 100'000, {512, 8}, ZoomLevel::fit(), 177, 100, 0, false},
+        ZoomCase{"FitAsManyColumnsAsPixelsLent", 100'000, {256, 1}, ZoomLevel::fit(), 391, 100, 0, true},
+        ZoomCase{"FitAsManyColumnsAsPixels", 20'000, {256, 1}, ZoomLevel::fit(), 79, 50, 0, false},
+        ZoomCase{"FitFewerColumnsThanPixels", 20'000, {256, 1}, ZoomLevel::fit(), 300, 50, 0, false},
+        ZoomCase{"FitOneColumn", 100, {256, 1}, ZoomLevel::fit(), 50, 40, 0, false},
         // frames past the image's last column: 79 frames, 77 columns
-        ZoomCase{5000, {256, 4}, ZoomLevel::out(2), 50, 40, 0, false},
-        ZoomCase{5000, {256, 4}, ZoomLevel::fit(), 30, 40, 0, false},
-        ZoomCase{5000, {256, 4}, ZoomLevel::fit(), 78, 40, 0, false}));
+        ZoomCase{"FramesPastTheImageOut2", 5000, {256, 4}, ZoomLevel::out(2), 50, 40, 0, false},
+        ZoomCase{"FramesPastTheImageFitNarrow", 5000, {256, 4}, ZoomLevel::fit(), 30, 40, 0, false},
+        ZoomCase{"FramesPastTheImageFitWide", 5000, {256, 4}, ZoomLevel::fit(), 78, 40, 0, false}),
+    testing_support::CaseName());
 
 // A coarser overview reduced from a finer one's cached tiles equals one computed from the columns.
 TEST(PeakColumns, ReducedLevelsEqualComputedOnes) {
