@@ -7,13 +7,17 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
+
+#include "support/case_names.h"
 
 namespace spectrum {
 namespace {
 
 // Exact small cases: one point passes through, two points give sum and difference.
 struct SmallCase {
+  const char* name;
   std::int32_t pointCount;
   bool inverse;
   TReal1DArray input;
@@ -28,17 +32,21 @@ TEST_P(FftSmallCases, GiveExactValues) {
   EXPECT_EQ(values, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FftSmallCases,
-                         testing::Values(SmallCase{1, false, {3.5, -2.0}, {3.5, -2.0}},
-                                         SmallCase{1, true, {3.5, -2.0}, {3.5, -2.0}},
-                                         SmallCase{2, false, {1.0, 2.0, 3.0, 5.0}, {4.0, 7.0, -2.0, -3.0}},
-                                         SmallCase{2, true, {1.0, 2.0, 3.0, 5.0}, {2.0, 3.5, -1.0, -1.5}}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, FftSmallCases,
+    testing::Values(SmallCase{"OnePointForward", 1, false, {3.5, -2.0}, {3.5, -2.0}},
+                    SmallCase{"OnePointInverse", 1, true, {3.5, -2.0}, {3.5, -2.0}},
+                    SmallCase{"TwoPointsForward", 2, false, {1.0, 2.0, 3.0, 5.0}, {4.0, 7.0, -2.0, -3.0}},
+                    SmallCase{"TwoPointsInverse", 2, true, {1.0, 2.0, 3.0, 5.0}, {2.0, 3.5, -1.0, -1.5}}),
+    testing_support::CaseName());
 
 std::vector<std::int32_t> powersOfTwo(std::int32_t from, std::int32_t to) {
   std::vector<std::int32_t> sizes;
   for (std::int32_t n = from; n <= to; n *= 2) sizes.push_back(n);
   return sizes;
 }
+
+std::string pointsName(std::int32_t n) { return "Points" + std::to_string(n); }
 
 class FftInverseOfConstant : public testing::TestWithParam<std::int32_t> {};
 
@@ -56,7 +64,8 @@ TEST_P(FftInverseOfConstant, LandsExactlyInBinZero) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(PowersOfTwo, FftInverseOfConstant, testing::ValuesIn(powersOfTwo(1, 4096)));
+INSTANTIATE_TEST_SUITE_P(PowersOfTwo, FftInverseOfConstant, testing::ValuesIn(powersOfTwo(1, 4096)),
+                         testing_support::caseNamesBy(pointsName));
 
 class FftInverseOfAlternation : public testing::TestWithParam<std::int32_t> {};
 
@@ -73,7 +82,8 @@ TEST_P(FftInverseOfAlternation, LandsExactlyInTheMiddleBin) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(PowersOfTwo, FftInverseOfAlternation, testing::ValuesIn(powersOfTwo(2, 4096)));
+INSTANTIATE_TEST_SUITE_P(PowersOfTwo, FftInverseOfAlternation, testing::ValuesIn(powersOfTwo(2, 4096)),
+                         testing_support::caseNamesBy(pointsName));
 
 TReal1DArray randomPoints(std::int32_t n, std::uint32_t seed) {
   std::mt19937 generator(seed);
@@ -147,7 +157,10 @@ std::vector<DirectionAndSize> everyDirectionAndSize() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(PowersOfTwo, FftAgainstDirectDft, testing::ValuesIn(everyDirectionAndSize()));
+INSTANTIATE_TEST_SUITE_P(PowersOfTwo, FftAgainstDirectDft, testing::ValuesIn(everyDirectionAndSize()),
+                         testing_support::caseNamesBy([](const DirectionAndSize& c) {
+                           return (c.inverse ? "Inverse" : "Forward") + std::to_string(c.pointCount);
+                         }));
 
 TEST(FftRoundTrip, InverseThenForwardGivesThePointsBack) {
   for (const std::int32_t n : powersOfTwo(1, 4096)) {

@@ -10,6 +10,7 @@
 
 #include "analysis/reference_spectrogram.h"
 #include "analysis/tiled_spectrogram.h"
+#include "support/case_names.h"
 
 namespace spectrum {
 namespace {
@@ -18,6 +19,7 @@ LevelMapping linear(std::int32_t gain) { return {LevelScale::kLinear, gain, -100
 LevelMapping decibel(std::int32_t floorDb) { return {LevelScale::kDecibel, 1, floorDb}; }
 
 struct LevelCase {
+  const char* name;
   LevelMapping mapping;
   double magnitude;
   int level;
@@ -33,19 +35,27 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MappedLevel,
     ::testing::Values(
         // Linear: round(gain |X| / 2), halves to even, saturating at 255.
-        LevelCase{linear(1), 0.0, 0}, LevelCase{linear(1), 1.0, 0}, LevelCase{linear(1), 3.0, 2},
-        LevelCase{linear(1), 509.0, 254}, LevelCase{linear(1), 511.0, 255}, LevelCase{linear(1), 1e9, 255},
-        LevelCase{linear(2), 1.0, 1}, LevelCase{linear(2), 127.5, 128}, LevelCase{linear(2), 255.0, 255},
-        LevelCase{linear(2), 300.0, 255}, LevelCase{linear(4), 0.25, 0}, LevelCase{linear(4), 0.75, 2},
-        LevelCase{linear(8), 63.0, 252}, LevelCase{linear(8), 64.0, 255}, LevelCase{linear(16), 31.0, 248},
-        LevelCase{linear(16), 32.0, 255},
+        LevelCase{"Linear1Silence", linear(1), 0.0, 0}, LevelCase{"Linear1HalfToEvenZero", linear(1), 1.0, 0},
+        LevelCase{"Linear1HalfToEvenTwo", linear(1), 3.0, 2},
+        LevelCase{"Linear1HalfDownBelowTheTop", linear(1), 509.0, 254},
+        LevelCase{"Linear1HalfUpToTheTop", linear(1), 511.0, 255}, LevelCase{"Linear1Saturates", linear(1), 1e9, 255},
+        LevelCase{"Linear2One", linear(2), 1.0, 1}, LevelCase{"Linear2FractionalMagnitude", linear(2), 127.5, 128},
+        LevelCase{"Linear2AtTheTop", linear(2), 255.0, 255}, LevelCase{"Linear2Saturates", linear(2), 300.0, 255},
+        LevelCase{"Linear4HalfToEvenZero", linear(4), 0.25, 0}, LevelCase{"Linear4HalfToEvenTwo", linear(4), 0.75, 2},
+        LevelCase{"Linear8BelowTheTop", linear(8), 63.0, 252}, LevelCase{"Linear8Saturates", linear(8), 64.0, 255},
+        LevelCase{"Linear16BelowTheTop", linear(16), 31.0, 248}, LevelCase{"Linear16Saturates", linear(16), 32.0, 255},
         // Decibel: 0 dB is |X| = 16383.5; the floor and below are 0, 0 dB and above 255.
-        LevelCase{decibel(-100), 0.0, 0}, LevelCase{decibel(-100), 16383.5, 255},
-        LevelCase{decibel(-100), 16383.5 * 4, 255}, LevelCase{decibel(-100), 1638.35, 204},
-        LevelCase{decibel(-100), 16383.5e-5, 0}, LevelCase{decibel(-100), 16383.5e-6, 0},
-        LevelCase{decibel(-60), 16.3835, 0}, LevelCase{decibel(-60), 163.835, 85},
-        LevelCase{decibel(-120), 163.835, 170},
-        LevelCase{decibel(-120), 1.0, 76}));
+        LevelCase{"Floor100Silence", decibel(-100), 0.0, 0},
+        LevelCase{"Floor100FullScale", decibel(-100), 16383.5, 255},
+        LevelCase{"Floor100AboveFullScale", decibel(-100), 16383.5 * 4, 255},
+        LevelCase{"Floor100Minus20Db", decibel(-100), 1638.35, 204},
+        LevelCase{"Floor100AtTheFloor", decibel(-100), 16383.5e-5, 0},
+        LevelCase{"Floor100BelowTheFloor", decibel(-100), 16383.5e-6, 0},
+        LevelCase{"Floor60AtTheFloor", decibel(-60), 16.3835, 0},
+        LevelCase{"Floor60Minus40Db", decibel(-60), 163.835, 85},
+        LevelCase{"Floor120Minus40Db", decibel(-120), 163.835, 170},
+        LevelCase{"Floor120MagnitudeOne", decibel(-120), 1.0, 76}),
+    testing_support::CaseName());
 
 // The fast table against the formula, on magnitudes spread over every order of size, on the exact
 // thresholds of each level and on both of their float neighbours.

@@ -15,6 +15,7 @@
 #include "analysis/reference_spectrogram.h"
 #include "analysis/spectrogram_lanes.h"
 #include "common/app_error.h"
+#include "support/case_names.h"
 #include "support/store_differences.h"
 
 namespace spectrum {
@@ -106,11 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
                     OneFrameCase{"LevelAbove255IsClamped", alternating(512, 600), 0, 255},
                     OneFrameCase{"CosineAtBin64ShowsInRow192", cosine400AtBin64(), 192, 100},
                     OneFrameCase{"ConstantIsAllInTheHiddenBinZero", std::vector<std::int16_t>(512, 1000), -1, 0}),
-    [](const testing::TestParamInfo<OneFrameCase>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 // Geometry: with a signal of ones every level is 0 (no bin's half magnitude exceeds 0.5), so the
 // written columns are black and the others stay white.
 struct GeometryCase {
+  const char* name;
   std::int32_t sampleCount;
   const char* fftSizeText;
   std::int32_t shiftIndex;
@@ -138,14 +140,15 @@ TEST_P(SpectrogramBuilderGeometry, SizesTheImageAndCountsEveryFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SpectrogramBuilderGeometry,
-                         testing::Values(GeometryCase{0, "512", 0, 1, 0, 0},        // empty signal
-                                         GeometryCase{512, "512", 0, 2, 1, 1},      // last column white
-                                         GeometryCase{1024, "512", 0, 3, 2, 2},     // S = 2N
-                                         GeometryCase{600, "512", 0, 2, 2, 2},      // remainder within one hop
-                                         GeometryCase{768, "512", 2, 5, 6, 5},      // S = 3N/2, d = 4
-                                         GeometryCase{100, "64", 6, 65, 100, 65},   // hop 1, frames past W
-                                         GeometryCase{5000, "4096", 3, 9, 10, 9},   // hop 512
-                                         GeometryCase{63, "64", 0, 1, 1, 1}));      // shorter than one frame
+                         testing::Values(GeometryCase{"EmptySignal", 0, "512", 0, 1, 0, 0},
+                                         GeometryCase{"LastColumnWhite", 512, "512", 0, 2, 1, 1},
+                                         GeometryCase{"TwoFrameLengths", 1024, "512", 0, 3, 2, 2},
+                                         GeometryCase{"RemainderWithinOneHop", 600, "512", 0, 2, 2, 2},
+                                         GeometryCase{"QuarterHops", 768, "512", 2, 5, 6, 5},  // S = 3N/2
+                                         GeometryCase{"Hop1FramesPastTheWidth", 100, "64", 6, 65, 100, 65},
+                                         GeometryCase{"Hop512", 5000, "4096", 3, 9, 10, 9},
+                                         GeometryCase{"ShorterThanOneFrame", 63, "64", 0, 1, 1, 1}),
+                         testing_support::CaseName());
 
 // Frame c starts at c * hop: a burst of alternation in [64, 128) at N = 64, hop 32 is half inside
 // frames 1 and 3 and wholly inside frame 2.
@@ -243,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SpectrogramBuilderRebuild,
                                          Change{"HeightAlone", request("512", 0, 40, 31)},
                                          Change{"FftSize", request("256", 0, 40, 30)},
                                          Change{"Shift", request("512", 1, 40, 30)}),
-                         [](const testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 TEST(SpectrogramBuilderReuse, InvalidatedAnalysisRebuildsWithUnchangedControls) {
   SignalStore store = storeWith(alternating(2000, 300));
@@ -283,6 +286,7 @@ TEST(SpectrogramBuilderShift, NoSelectedItemAndNoLastBuildUsesOne) {
 }
 
 struct RejectedText {
+  const char* name;
   const char* text;
   const char* message;
 };
@@ -307,14 +311,15 @@ TEST_P(SpectrogramBuilderRejects, FftSizeTextBeforeChangingAnything) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SpectrogramBuilderRejects,
-                         testing::Values(RejectedText{"", "'' is not a valid integer value"},
-                                         RejectedText{"51x", "'51x' is not a valid integer value"},
-                                         RejectedText{"100", "Invalid FFT size"},
-                                         RejectedText{"32", "Invalid FFT size"},
-                                         RejectedText{"8192", "Invalid FFT size"},
-                                         RejectedText{"0", "Invalid FFT size"},
-                                         RejectedText{"-512", "Invalid FFT size"},
-                                         RejectedText{"$80000000", "Invalid FFT size"}));
+                         testing::Values(RejectedText{"Empty", "", "'' is not a valid integer value"},
+                                         RejectedText{"NotANumber", "51x", "'51x' is not a valid integer value"},
+                                         RejectedText{"NotAPowerOfTwo", "100", "Invalid FFT size"},
+                                         RejectedText{"BelowTheSmallest", "32", "Invalid FFT size"},
+                                         RejectedText{"AboveTheLargest", "8192", "Invalid FFT size"},
+                                         RejectedText{"Zero", "0", "Invalid FFT size"},
+                                         RejectedText{"Negative", "-512", "Invalid FFT size"},
+                                         RejectedText{"SmallestInt32", "$80000000", "Invalid FFT size"}),
+                         testing_support::CaseName());
 
 void expectOutOfResources(SignalStore& store, const BuildRequest& next, std::uint64_t pixelLimit) {
   try {

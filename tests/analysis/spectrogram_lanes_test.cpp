@@ -11,6 +11,7 @@
 
 #include "analysis/fft.h"
 #include "analysis/reference_spectrogram.h"
+#include "support/case_names.h"
 
 namespace spectrum {
 namespace {
@@ -68,12 +69,12 @@ std::vector<SizeAndShift> sizesAndShifts() {
   return cases;
 }
 
-std::string caseName(const testing::TestParamInfo<SizeAndShift>& info) {
+std::string caseName(const SizeAndShift& c) {
   // Appended piece by piece: GCC 12 warns falsely about a chain of + on strings.
   std::string name = "N";
-  name += std::to_string(info.param.n);
+  name += std::to_string(c.n);
   name += "_d";
-  name += std::to_string(info.param.d);
+  name += std::to_string(c.d);
   return name;
 }
 
@@ -130,7 +131,8 @@ TEST_P(LanesAgainstComplexFft, ImageIsEqualForEveryInstructionSetAndThreadCount)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(SizesAndShifts, LanesAgainstComplexFft, testing::ValuesIn(sizesAndShifts()), caseName);
+INSTANTIATE_TEST_SUITE_P(SizesAndShifts, LanesAgainstComplexFft, testing::ValuesIn(sizesAndShifts()),
+                         testing_support::caseNamesBy(caseName));
 
 // Frames 70 .. 74 painted into an image whose column 0 is frame 60 (as a tile is): they land in
 // columns 10 .. 14 with the whole image's levels, and no other column is touched.

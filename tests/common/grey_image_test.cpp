@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "support/case_names.h"
+
 namespace spectrum {
 namespace {
 
@@ -15,6 +17,7 @@ TEST(GreyImage, NewImageIsWhiteAllOver) {
 }
 
 struct Size {
+  const char* name;
   std::int32_t width, height;
 };
 
@@ -27,8 +30,10 @@ TEST_P(GreyImageNegativeSize, GivesAnEmptyImageInsteadOfAHugeOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GreyImageNegativeSize,
-                         testing::Values(Size{-1, 10}, Size{10, -1}, Size{-1, -1}, Size{INT32_MIN, INT32_MIN},
-                                         Size{INT32_MAX, INT32_MIN}));
+                         testing::Values(Size{"NegativeWidth", -1, 10}, Size{"NegativeHeight", 10, -1},
+                                         Size{"BothNegative", -1, -1}, Size{"BothSmallest", INT32_MIN, INT32_MIN},
+                                         Size{"LargestWidthSmallestHeight", INT32_MAX, INT32_MIN}),
+                         testing_support::CaseName());
 
 }  // namespace
 }  // namespace spectrum

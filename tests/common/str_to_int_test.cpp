@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/app_error.h"
+#include "support/case_names.h"
 #include "support/integer_texts.h"
 
 namespace spectrum {
@@ -22,13 +23,11 @@ std::vector<IntegerText> textsThatAre(bool read) {
   return result;
 }
 
-std::string nameOf(const testing::TestParamInfo<IntegerText>& info) { return info.param.name; }
-
 class StrToIntAccepts : public testing::TestWithParam<IntegerText> {};
 
 TEST_P(StrToIntAccepts, GivesTheValue) { EXPECT_EQ(StrToInt(GetParam().text), GetParam().value); }
 
-INSTANTIATE_TEST_SUITE_P(Table, StrToIntAccepts, testing::ValuesIn(textsThatAre(true)), nameOf);
+INSTANTIATE_TEST_SUITE_P(Table, StrToIntAccepts, testing::ValuesIn(textsThatAre(true)), testing_support::CaseName());
 
 class StrToIntRejects : public testing::TestWithParam<IntegerText> {};
 
@@ -42,7 +41,7 @@ TEST_P(StrToIntRejects, WithTheTextAsTyped) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StrToIntRejects, testing::ValuesIn(textsThatAre(false)), nameOf);
+INSTANTIATE_TEST_SUITE_P(Table, StrToIntRejects, testing::ValuesIn(textsThatAre(false)), testing_support::CaseName());
 
 }  // namespace
 }  // namespace spectrum

@@ -17,6 +17,7 @@
 
 #include "analysis/frame_magnitudes.h"
 #include "signal/load_test_support.h"
+#include "support/case_names.h"
 
 namespace spectrum {
 namespace {
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, MagnitudeCsv,
                                            TableCase{"RangeAtAnOddRate", 5000, 44100, {256, 4}, 7, 40},
                                            TableCase{"FinestShiftToTheLastColumn", 3000, 11025, {1024, 64}, 100, -1},
                                            TableCase{"WiderThanOnePiece", 40000, 48000, {4096, 8}, 0, -1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 // Frames whose column the picture does not have, or that start past the signal, are no rows.
 TEST(MagnitudeCsvColumns, AreThePicturesColumnsThatHoldAFrame) {

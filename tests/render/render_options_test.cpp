@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "export/image_writers.h"
+#include "support/case_names.h"
 
 namespace spectrum {
 namespace {
@@ -68,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"TableBesideAnImageOfARange",
                      {"--csv=t.csv", "--from", ".25", "in", "out.png"},
                      with("in", "out.png", [](RenderOptions& o) { o.csvOutput = "t.csv"; o.fromSeconds = 0.25; })}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 struct RefusedCase {
   const char* name;
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"RateWithTrailingBlank", {"--rate", "44100 ", "a", "b"}, ParseStatus::kError,
                     "'44100 ' is not a valid integer value"},
         RefusedCase{"RateEmpty", {"--rate=", "a", "b"}, ParseStatus::kError, "'' is not a valid integer value"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST(RenderOptions, HelpAnywhereWinsOverMistakes) {
   for (const std::vector<std::string>& arguments :

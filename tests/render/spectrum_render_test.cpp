@@ -24,6 +24,7 @@
 #include "common/output_file.h"
 #include "export/magnitude_csv.h"
 #include "signal/signal_store.h"
+#include "support/case_names.h"
 #include "support/wave_bytes.h"
 #include "view/frequency_band.h"
 #include "view/palettes.h"
@@ -255,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WholeImageCase{"DatInCapitalsIsRaw", "in.DAT", {"--fft=64", "--shift=6"}, "out.PGM", 64, 6},
                       WholeImageCase{"RawFlagWithRate", "samples.bin", {"--raw", "--rate", "$1F40", "--fft", "128"}, "x.pgm", 128, 0},
                       WholeImageCase{"PgmOnStandardOutput", "in.wav", {"--shift", "1"}, "-", 512, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 // A whole image larger than the memory bound is computed tile by tile through a temporary file,
 // in bands of rows: the pixels are the same as the frame-by-frame reference's.
@@ -318,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(SpectrumRender, ComposedView,
                                            ViewCase{"StretchedFromTheStart", "30x300", 30, 300, 0},
                                            ViewCase{"PositionPastTheEndStopsAtTheLastFrame", "40x64+1000", 40, 64, -1},
                                            ViewCase{"WiderThanTheSpectrogram", "120x64+3", 120, 64, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 enum class Recorded { kLeft, kRight, kMean };
 
@@ -368,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordingCase{"AnyWinsOverADatName", "in.dat", kStereoFlac, 2, {"--any", "--fft=256", "--shift=1"}, Recorded::kMean},
         RecordingCase{"FirstChannelOfAMonoFile", "in.caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 1,
                       {"--channel", "1", "--fft=256", "--shift=1"}, Recorded::kLeft}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 struct RecordingFailureCase {
   const char* name;
@@ -399,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "spectrum-render: --channel 2: the file has 1 channel\n"},
         RecordingFailureCase{"NotARecording", {"words.ogg", "out.png"},
                              "spectrum-render: Не удалось прочитать звуковой файл: Format not recognised\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST_F(SpectrumRender, ReportOfARecordingWhenAsked) {
   writeRecording(file("stereo.flac"), kStereoFlac, 2);
@@ -473,7 +474,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "spectrum-render: '8k' is not a valid integer value\n"},
         FailureCase{"OutputFolderMissing", {"short.wav", "no/out.png"},
                     "spectrum-render: Cannot create file \"no/out.png\". No such file or directory\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 struct TableCase {
   const char* name;
@@ -530,7 +531,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TableCase{"ViewPastTheEnd", {"--view", "40x50+1000"}, "", 39, 77},
                       TableCase{"ViewZoomedOut", {"--zoom", "4", "--view", "10x50+3"}, "", 12, 52},
                       TableCase{"ViewZoomedIn", {"--zoom", "2x", "--view", "50x64+7"}, "", 7, 32}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST_F(SpectrumRender, TableFailuresExit1AndLeaveNoFile) {
   write("in.wav", waveFile(testSignal()));
@@ -620,7 +621,7 @@ INSTANTIATE_TEST_SUITE_P(SpectrumRender, ZoomedRender,
                                            ZoomedCase{"OneToOne", "1", "40x50+5", 40, 50, 5},
                                            ZoomedCase{"WholeImageOut", "8", "", 0, 0, 0},
                                            ZoomedCase{"WholeImageIn", "2x", "", 0, 0, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 TEST_F(SpectrumRender, ZoomUsageErrors) {
   write("in.wav", waveFile(testSignal()));
@@ -725,7 +726,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{"Magma", {"--palette", "magma"}, {}, {}, Palette::kMagma},
                       LookCase{"InverseGrey", {"--palette", "inverse-grey", "--gain", "2"}, {LevelScale::kLinear, 2, -100},
                                {}, Palette::kInverseGrey}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 // The whole image in a look: all columns, only the band's rows.
 TEST_F(SpectrumRender, WholeImageInDecibelsOfABand) {
@@ -884,7 +885,7 @@ INSTANTIATE_TEST_SUITE_P(
                   48000,
                   192001,
                   "1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST_F(SpectrumRender, RangeWithoutAFrameIsRefused) {
   write("in.wav", waveFile(testSignal()));  // 0.625 s, frames 8 ms apart at 256 points and shift 2

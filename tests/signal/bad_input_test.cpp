@@ -22,6 +22,7 @@
 #include "load_test_support.h"
 #include "signal/raw_data_loader.h"
 #include "signal/wav_loader.h"
+#include "support/case_names.h"
 #include "support/integer_texts.h"
 #include "support/store_differences.h"
 #include "support/wave_bytes.h"
@@ -317,7 +318,7 @@ TEST_P(BadInputTest, GivesTheExactMessageAndLosesNothingLoaded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadInputTest, testing::ValuesIn(badInputs()),
-                         [](const testing::TestParamInfo<BadInput>& info) { return info.param.name; });
+                         testing_support::CaseName());
 
 }  // namespace
 }  // namespace spectrum

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "load_test_support.h"
+#include "support/case_names.h"
 #include "support/store_differences.h"
 #include "signal/raw_data_loader.h"
 #include "signal/sample_reading.h"
@@ -67,7 +68,7 @@ TEST_P(CancelledRead, LeavesTheLoadedSignalAndShowsNothingMore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLoaders, CancelledRead, testing::Values(false, true),
-                         [](const auto& info) { return std::string(info.param ? "Raw" : "Wave"); });
+                         testing_support::caseNamesBy([](bool raw) { return raw ? "Raw" : "Wave"; }));
 
 TEST(ReadSamples, ReportsEveryPieceAndZeroFillsPastTheEnd) {
   TempDir dir;

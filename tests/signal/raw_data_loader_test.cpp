@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "load_test_support.h"
 #include "signal/io_error_text.h"
+#include "support/case_names.h"
 #include "support/store_differences.h"
 
 namespace spectrum {
@@ -63,9 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ValuesCase{"extremes", {0x01, 0x00, 0xFF, 0x7F, 0x00, 0x80, 0xFF, 0xFF}, {1, 32767, -32768, -1}},
                     ValuesCase{"odd_last_byte_ignored", {1, 0, 2, 0, 3}, {1, 2}},
                     ValuesCase{"empty_file", {}, {}}, ValuesCase{"one_byte", {5}, {}}),
-    [](const testing::TestParamInfo<ValuesCase>& info) { return std::string(info.param.fault); });
+    testing_support::caseNamesBy([](const ValuesCase& c) { return c.fault; }));
 
 struct RateCase {
+  const char* name;
   std::optional<std::string> answer;  // nothing: the user cancels
   std::int32_t rate;
 };
@@ -82,19 +85,26 @@ TEST_P(RawDataRate, AnyIntegerIsTaken) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RawDataRate,
-                         testing::Values(RateCase{std::nullopt, 48000}, RateCase{" 44100", 44100},
-                                         RateCase{"+44100", 44100}, RateCase{"$AC44", 44100},
-                                         RateCase{"-8000", -8000}, RateCase{"0", 0},
-                                         RateCase{"-2147483648", INT32_MIN}));
+                         testing::Values(RateCase{"CancelledIsTheDefault", std::nullopt, 48000},
+                                         RateCase{"LeadingBlank", " 44100", 44100},
+                                         RateCase{"PlusSign", "+44100", 44100}, RateCase{"Hexadecimal", "$AC44", 44100},
+                                         RateCase{"Negative", "-8000", -8000}, RateCase{"Zero", "0", 0},
+                                         RateCase{"SmallestInt32", "-2147483648", INT32_MIN}),
+                         testing_support::CaseName());
 
-class RawDataBadRate : public testing::TestWithParam<const char*> {};
+struct BadRateCase {
+  const char* name;
+  const char* answer;
+};
+
+class RawDataBadRate : public testing::TestWithParam<BadRateCase> {};
 
 TEST_P(RawDataBadRate, FailsWithTheAnswerAsTypedAndKeepsThePreviousSignal) {
   TempDir dir;
   LoadedHarness h(dir);
   const SignalStore before = h.store;
   const std::string file = dir.write("x.dat", {1, 0, 2, 0});
-  const std::string answer = GetParam();
+  const std::string answer = GetParam().answer;
   h.dialogs.inputAnswers.push_back(answer);
 
   EXPECT_EQ(errorOf([&] { openDataFile(h.store, file, h.context); }),
@@ -111,7 +121,10 @@ TEST_P(RawDataBadRate, FailsWithTheAnswerAsTypedAndKeepsThePreviousSignal) {
   EXPECT_EQ(h.store.sampleRate, 22050);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RawDataBadRate, testing::Values("44100 ", "", "2147483648"));
+INSTANTIATE_TEST_SUITE_P(Table, RawDataBadRate,
+                         testing::Values(BadRateCase{"TrailingBlank", "44100 "}, BadRateCase{"Empty", ""},
+                                         BadRateCase{"BeyondInt32", "2147483648"}),
+                         testing_support::CaseName());
 
 TEST(RawDataLoader, OpenFailuresComeBeforeTheInputBoxAndKeepThePreviousSignal) {
   TempDir dir;
@@ -200,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RawIoErrorMessage,
                                          ErrnoCase{ELOOP, "Invalid filename"}, ErrnoCase{EMFILE, "Too many open files"},
                                          ErrnoCase{ENFILE, "Too many open files"}, ErrnoCase{EACCES, "File access denied"},
                                          ErrnoCase{EPERM, "File access denied"}, ErrnoCase{EROFS, "File access denied"},
-                                         ErrnoCase{EIO, "I/O error 5"}, ErrnoCase{ETXTBSY, "I/O error 26"}));
+                                         ErrnoCase{EIO, "I/O error 5"}, ErrnoCase{ETXTBSY, "I/O error 26"}),
+                         testing_support::caseNamesBy([](const ErrnoCase& c) { return strerrorname_np(c.error); }));
 
 }  // namespace
 }  // namespace spectrum

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
+
 namespace spectrum {
 namespace {
 
@@ -27,7 +29,9 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"x.wav", false}, NameCase{"x.WAV", false}, NameCase{"x.dat", false},
                     NameCase{"x.raw", false}, NameCase{"x.mat", false}, NameCase{"x.flac2", false},
                     NameCase{"x.fla", false}, NameCase{"flac", false}, NameCase{".flac/x", false},
-                    NameCase{"x.flac.txt", false}, NameCase{"x.", false}, NameCase{"", false}));
+                    NameCase{"x.flac.txt", false}, NameCase{"x.", false}, NameCase{"", false}),
+    // Each case is named by its path, spelt with underscores.
+    testing_support::caseNamesBy([](const NameCase& c) { return *c.path != '\0' ? c.path : "EmptyPath"; }));
 
 }  // namespace
 }  // namespace spectrum

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "load_test_support.h"
+#include "support/case_names.h"
 #include "support/store_differences.h"
 #include "signal/wav_loader.h"
 
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ConversionCase{"FarBeyond", 1e300, 32767, true}, ConversionCase{"Infinity", kInfinity, 32767, true},
                     ConversionCase{"MinusInfinity", -kInfinity, -32768, true},
                     ConversionCase{"NotANumber", kNaN, 0, true}),
-    [](const testing::TestParamInfo<ConversionCase>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 struct FramesCase {
   const char* name;
@@ -158,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                                0},
                     FramesCase{"MeanOfOpposedFullScales", 2, {1.0, -1.0, 1.0, 1.0}, kMeanOfChannels, {0, 32767}, 0},
                     FramesCase{"NoFrames", 2, {}, kMeanOfChannels, {}, 0}),
-    [](const testing::TestParamInfo<FramesCase>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 // --- The length the store can hold ------------------------------------------------------------
 
@@ -181,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LengthCase{"OneTooMany", 2147483648, "Слишком длинная запись: 2147483648 отсчётов, а можно не больше 2147483647"},
                     LengthCase{"Unknown", std::numeric_limits<std::int64_t>::max(),
                                "Слишком длинная запись: 9223372036854775807 отсчётов, а можно не больше 2147483647"}),
-    [](const testing::TestParamInfo<LengthCase>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 // --- The report -------------------------------------------------------------------------------
 
@@ -217,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"NoRate",
                    {"RAW, ?", 1, 16, 0, 10, 0, 0},
                    "Формат=RAW, ?\rКаналов=1\rБит=16\rДискретизация=0\rПродолжительность (с)=\rДлина (отсчётов)=10\r"}),
-    [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 // --- Lossless files of every kind --------------------------------------------------------------
 
@@ -332,7 +333,7 @@ TEST_P(LosslessFile, GivesTheExpected16BitSamplesAndReport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LosslessFile, testing::ValuesIn(losslessCases()),
-                         [](const testing::TestParamInfo<LosslessCase>& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 TEST(SoundFileLoader, ReadsACanonicalWaveFileAsTheWaveLoaderDoes) {
   TempDir dir;
@@ -398,7 +399,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LossyCase{"Opus", "tone.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000, "OGG (OGG Container format), Opus"},
                     LossyCase{"Mp3", "tone.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100,
                               "MPEG-1/2 Audio, MPEG Layer III"}),
-    [](const testing::TestParamInfo<LossyCase>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 // --- The channel question ------------------------------------------------------------------------
 
@@ -455,7 +456,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ChannelCase{"Mean", 3, std::vector<std::int16_t>{-31, 2, 32767, -32768}, "Канал=среднее\r"},
                     ChannelCase{"Cancel", std::nullopt, std::nullopt, ""},
                     ChannelCase{"NoSuchItem", 4, std::nullopt, ""}),
-    [](const testing::TestParamInfo<ChannelCase>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST(SoundFileLoader, AsksNothingOfAMonoFile) {
   TempDir dir;
@@ -608,7 +609,7 @@ INSTANTIATE_TEST_SUITE_P(
         // recording of 2^63 - 1 samples, and not an empty one either.
         UnreadableCase{"OggCutInItsLastPage", cutBy(vorbisTone, 100),
                        "Не удалось прочитать звуковой файл: ни одного отсчёта не прочитано"}),
-    [](const testing::TestParamInfo<UnreadableCase>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 }  // namespace
 }  // namespace spectrum

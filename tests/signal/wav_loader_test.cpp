@@ -12,12 +12,15 @@
 
 #include "load_test_support.h"
 #include "signal/tag_text.h"
+#include "support/case_names.h"
 #include "support/store_differences.h"
 #include "support/wave_bytes.h"
 
 namespace spectrum {
 namespace {
 
+using testing_support::CaseName;
+using testing_support::caseNamesBy;
 using testing_support::errorOf;
 using testing_support::LoadHarness;
 using testing_support::storeDifferences;
@@ -77,6 +80,7 @@ TEST(WavLoader, CanonicalOneSecondFileReportsAndLoadsEverySample) {
 }
 
 struct DurationCase {
+  const char* name;
   std::uint32_t dataSize;
   std::uint32_t byteRate;
   const char* separator;
@@ -97,18 +101,21 @@ TEST_P(WavDuration, IsTruncatedMillisecondsWithoutOverflow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WavDuration,
-    testing::Values(DurationCase{100, 96000, ",", "0,001", true}, DurationCase{1000, 3, ",", "333,333", true},
-                    DurationCase{1, 2, ",", "0,5", true}, DurationCase{149952, 96000, ",", "1,562", true},
-                    DurationCase{95, 96000, ",", "0", true},
+    testing::Values(DurationCase{"JustOverAMillisecond", 100, 96000, ",", "0,001", true},
+                    DurationCase{"ThreeBytesASecond", 1000, 3, ",", "333,333", true},
+                    DurationCase{"HalfASecond", 1, 2, ",", "0,5", true},
+                    DurationCase{"WholeMilliseconds", 149952, 96000, ",", "1,562", true},
+                    DurationCase{"UnderAMillisecond", 95, 96000, ",", "0", true},
                     // Byte rate stored as -96000: a negative duration, and the header still passes.
-                    DurationCase{96000, 0xFFFE8900u, ",", "-1", true},
+                    DurationCase{"NegativeByteRate", 96000, 0xFFFE8900u, ",", "-1", true},
                     // No byte rate: no duration, and the test of the header is not affected.
-                    DurationCase{96000, 0, ",", "", true},
-                    DurationCase{0x7FFFFFFFu, 1, ".", "2147483647", true},
-                    DurationCase{0x7FFFFFFFu, 0xFFFFFFFFu, ".", "-2147483647", true},
-                    DurationCase{0x80000000u, 0xFFFFFFFFu, ".", "2147483648", false},
-                    DurationCase{0x80000000u, 0x80000000u, ".", "1", false},
-                    DurationCase{0xFFFFFFFFu, 100, ".", "-0.01", false}));
+                    DurationCase{"NoByteRate", 96000, 0, ",", "", true},
+                    DurationCase{"LargestSizeOneByteASecond", 0x7FFFFFFFu, 1, ".", "2147483647", true},
+                    DurationCase{"LargestSizeByteRateMinusOne", 0x7FFFFFFFu, 0xFFFFFFFFu, ".", "-2147483647", true},
+                    DurationCase{"SmallestSizeByteRateMinusOne", 0x80000000u, 0xFFFFFFFFu, ".", "2147483648", false},
+                    DurationCase{"SmallestSizeSmallestByteRate", 0x80000000u, 0x80000000u, ".", "1", false},
+                    DurationCase{"SizeMinusOne", 0xFFFFFFFFu, 100, ".", "-0.01", false}),
+    CaseName());
 
 struct RejectedCase {
   const char* fault;
@@ -154,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"RIFF", "WAVE", "fmt ", "data", "1", "16", "48000", "0", "0"}},
         RejectedCase{"data_size_all_ones", {.dataSize = 0xFFFFFFFFu}, 16,
                      {"RIFF", "WAVE", "fmt ", "data", "1", "16", "48000", "0", "-1"}}),
-    [](const testing::TestParamInfo<RejectedCase>& info) { return std::string(info.param.fault); });
+    caseNamesBy([](const RejectedCase& c) { return c.fault; }));
 
 struct SamplesCase {
   const char* fault;
@@ -186,9 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
                     SamplesCase{"file_ends_inside_a_sample", 10, {0x01, 0x02, 0x03}, {0x0201, 3, 0, 0, 0}},
                     SamplesCase{"file_ends_at_the_header", 6, {}, {0, 0, 0}},
                     SamplesCase{"trailing_bytes_after_the_data", 2, {0xFF, 0xFF, 7, 7}, {-1}}),
-    [](const testing::TestParamInfo<SamplesCase>& info) { return std::string(info.param.fault); });
+    caseNamesBy([](const SamplesCase& c) { return c.fault; }));
 
 struct RateCase {
+  const char* name;
   std::uint32_t stored;
   std::int32_t sampleRate;
 };
@@ -206,8 +214,9 @@ TEST_P(WavRate, IsTakenOverUncheckedAsSigned) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WavRate,
-                         testing::Values(RateCase{0, 0}, RateCase{0x80000000u, INT32_MIN},
-                                         RateCase{0xFFFFFFFFu, -1}));
+                         testing::Values(RateCase{"Zero", 0, 0}, RateCase{"TopBitOnly", 0x80000000u, INT32_MIN},
+                                         RateCase{"AllOnes", 0xFFFFFFFFu, -1}),
+                         CaseName());
 
 TEST(WavLoader, FailuresBeforeTheReportShowNothingAndKeepThePreviousSignal) {
   TempDir dir;
@@ -288,6 +297,7 @@ TEST(WavLoaderDeathTest, HugeClaimBeyondMemoryIsOutOfMemoryAndKeepsTheSignal) {
 }
 
 struct TagCase {
+  const char* name;
   std::array<std::uint8_t, 4> bytes;
   const char* text;
 };
@@ -299,11 +309,14 @@ TEST_P(WavTagText, StopsAtZeroReadsCyrillicAndMasksControls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WavTagText,
-                         testing::Values(TagCase{{'R', 'I', 'F', 'F'}, "RIFF"}, TagCase{{'f', 'm', 't', ' '}, "fmt "},
-                                         TagCase{{'R', 'I', 0, 'F'}, "RI"}, TagCase{{0, 'I', 'F', 'F'}, ""},
-                                         TagCase{{0xC0, 0xFF, 0xA8, 0xB9}, "АяЁ№"},
-                                         TagCase{{0x88, 0x98, 0x97, 0xA0}, "€?—\u00A0"},
-                                         TagCase{{'a', '\r', 0x7F, 0x01}, "a???"}));
+                         testing::Values(TagCase{"Riff", {'R', 'I', 'F', 'F'}, "RIFF"},
+                                         TagCase{"EndsInABlank", {'f', 'm', 't', ' '}, "fmt "},
+                                         TagCase{"ZeroInside", {'R', 'I', 0, 'F'}, "RI"},
+                                         TagCase{"ZeroFirst", {0, 'I', 'F', 'F'}, ""},
+                                         TagCase{"Cyrillic", {0xC0, 0xFF, 0xA8, 0xB9}, "АяЁ№"},
+                                         TagCase{"UpperHalfSigns", {0x88, 0x98, 0x97, 0xA0}, "€?—\u00A0"},
+                                         TagCase{"ControlsMasked", {'a', '\r', 0x7F, 0x01}, "a???"}),
+                         CaseName());
 
 }  // namespace
 }  // namespace spectrum

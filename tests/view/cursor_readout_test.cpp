@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 #include <string>
+
+#include "support/case_names.h"
 
 namespace spectrum {
 namespace {
@@ -68,13 +69,7 @@ TEST_P(CursorReadout, WritesTimeAndFrequency) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EdgeCases, CursorReadout, testing::ValuesIn(kReadoutCases),
-                         [](const testing::TestParamInfo<ReadoutCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
-                         });
+                         testing_support::CaseName());
 
 }  // namespace
 }  // namespace spectrum

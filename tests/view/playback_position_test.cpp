@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 
+#include "support/case_names.h"
+
 namespace spectrum {
 namespace {
 
@@ -46,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SpanCase{"NegativeStart", -1, 0, 640, 512, 10, 5120, {}},
                     SpanCase{"FarRightWithoutOverflow", kLargest - 1, kLargest - 1, kLargest, 1, kLargest, kLargest,
                              {kLargest - 1, kLargest}}),
-    [](const testing::TestParamInfo<SpanCase>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 struct TimeCase {
   const char* name;
@@ -76,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TimeCase{"TheLongestSignalAtTheHighestRate", {0, kLargest}, 999'999, kLargest, 2147481499},
                     TimeCase{"AnAbsurdTimeWithoutOverflow", {0, kLargest}, std::numeric_limits<std::int64_t>::max(),
                              kLargest, kLargest - 1}),
-    [](const testing::TestParamInfo<TimeCase>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST(PlaybackPosition, AColumnIsTheFrameStartingAtOrBeforeTheSample) {
   EXPECT_EQ(columnOfSample(0, 256), 0);
@@ -116,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FollowCase{"NoView", 5, 5, 0, 0, std::nullopt, std::nullopt},
                     FollowCase{"AtTheLastPositionWithoutOverflow", kLargest - 1, kLargest - 1, kLargest, kLargest - 1, 0,
                                std::nullopt}),
-    [](const testing::TestParamInfo<FollowCase>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 }  // namespace
 }  // namespace spectrum

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <utility>
+
+#include "support/case_names.h"
 
 namespace spectrum {
 namespace {
@@ -85,7 +88,14 @@ TEST_P(ComposeViewVertical, KeepsAConstantImageExact) {
 
 INSTANTIATE_TEST_SUITE_P(Heights, ComposeViewVertical,
                          testing::Values(std::pair{32, 400}, std::pair{2048, 400}, std::pair{2048, 1080},
-                                         std::pair{7, 3}, std::pair{400, 400}));
+                                         std::pair{7, 3}, std::pair{400, 400}),
+                         testing_support::caseNamesBy([](const std::pair<std::int32_t, std::int32_t>& heights) {
+                           std::string name = "Rows";
+                           name += std::to_string(heights.first);
+                           name += "Into";
+                           name += std::to_string(heights.second);
+                           return name;
+                         }));
 
 // Column x of the view is column position + x of the spectrogram; outside it the view is white.
 TEST(ComposeView, MapsColumnsFromThePositionAndWhitensBeyondTheEdges) {
