@@ -22,6 +22,10 @@ DroppedFileKind loaderForName(std::string_view path) {
   return kind == DroppedFileKind::Ignored ? DroppedFileKind::Sound : kind;
 }
 
+std::string goneFileMessage(std::string_view path) {
+  return "Файла «" + std::string(path) + "» больше нет, он убран из списка недавних файлов.";
+}
+
 std::string_view loaderName(DroppedFileKind loader) {
   switch (loader) {
     case DroppedFileKind::Wave:

@@ -32,6 +32,9 @@ std::vector<RecentFile> withoutPath(std::vector<RecentFile> list, std::string_vi
 // tells the format by the content.
 DroppedFileKind loaderForName(std::string_view path);
 
+// What the user is told when an entry's file is gone, and so leaves the list.
+std::string goneFileMessage(std::string_view path);
+
 // The loader's name in the settings ("wave", "data", "sound") and back; nothing for another name.
 std::string_view loaderName(DroppedFileKind loader);
 std::optional<DroppedFileKind> loaderNamed(std::string_view name);
