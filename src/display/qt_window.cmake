@@ -41,3 +41,4 @@ target_link_libraries(spectrum_window PRIVATE spectrum_core spectrum_export Qt6:
 add_executable(spectrum-viewer main.cpp)
 target_link_libraries(spectrum-viewer PRIVATE spectrum_window spectrum_core Qt6::Widgets spectrum_warnings)
 target_compile_definitions(spectrum-viewer PRIVATE SPECTRUM_VERSION="${PROJECT_VERSION}")
+install(TARGETS spectrum-viewer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
