@@ -144,8 +144,8 @@ class TForm1 : public QMainWindow {
  private:
   void buildControls();
   void dropFile(const std::string& fileName);
-  // Runs a loader with the window's context; a signal it commits is remembered with its file name.
-  // A file whose load committed a signal goes to the top of «Недавние файлы» with its loader.
+  // Runs a loader with the window's context; a signal it commits is remembered with its file name,
+  // and the file goes to the top of «Недавние файлы» with its loader.
   using Loader = std::function<void(SignalStore&, const std::string&, LoadContext&)>;
   void openWith(const Loader& load, const std::string& fileName, DroppedFileKind loader);
   void openBy(DroppedFileKind loader, const std::string& fileName);

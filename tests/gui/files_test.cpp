@@ -265,17 +265,18 @@ class FilesTest : public WindowTestBase {
     QCOMPARE(read.recentFiles, (std::vector<RecentFile>{{stdPath("b.dat"), DroppedFileKind::Data},
                                                         {stdPath("a.wav"), DroppedFileKind::Wave}}));
 
-    TForm1 next(*store_, *dialogs_);
-    next.restoreSettings(read);
-    QVERIFY(next.windowState().testFlag(Qt::WindowMaximized));
-    next.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&next));
-    QVERIFY(next.isMaximized());
-    next.showNormal();
-    QTRY_COMPARE(next.size(), normal.size());
-    QCOMPARE(next.RecentMenu1->files(), read.recentFiles);
+    // The next run's window, on the same store once this one is gone.
+    form_.reset();
+    form_ = std::make_unique<TForm1>(*store_, *dialogs_);
+    form_->restoreSettings(read);
+    QVERIFY(form_->windowState().testFlag(Qt::WindowMaximized));
+    showWindow();
+    QVERIFY(form_->isMaximized());
+    form_->showNormal();
+    QTRY_COMPARE(form_->size(), normal.size());
+    QCOMPARE(form_->RecentMenu1->files(), read.recentFiles);
     dialogs_->calls.clear();
-    next.RecentMenu1->menu->actions()[0]->trigger();
+    form_->RecentMenu1->menu->actions()[0]->trigger();
     QCOMPARE(dialogs_->log().front(), kRateAsked + "22050");
   }
 
