@@ -292,7 +292,7 @@ class FilesTest : public WindowTestBase {
     // No path, no entry; a loader of no known name by the file's name; a path once, the newest.
     QCOMPARE(read.recentFiles, (std::vector<RecentFile>{{"/r/a.wav", DroppedFileKind::Data},
                                                         {"/r/b.dat", DroppedFileKind::Data}}));
-    QCOMPARE(read.dataRate, std::optional<std::int32_t>());
+    QVERIFY(!read.dataRate);
     QVERIFY(!read.maximized);
   }
 
