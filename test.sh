@@ -12,6 +12,10 @@ cmake --build build
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 
+# The Debian package of this build: desktop entry and metadata validated, its files as listed,
+# both programs run from the unpacked package.
+scripts/package_check.sh build
+
 # Hardening: every test again under AddressSanitizer and UndefinedBehaviorSanitizer with leak
 # checks, then each fuzz target for FUZZ_SECONDS (30) on its seed corpus. A finding fails the run.
 scripts/sanitizer_tests.sh

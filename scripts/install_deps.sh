@@ -11,6 +11,7 @@ packages=(
   libpng-dev
   clang libclang-rt-14-dev
   locales
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

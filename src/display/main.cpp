@@ -1,5 +1,6 @@
-// Start-up: one store, one window, the event loop until the window closes.
+// Start-up: the command line, one store, one window, the event loop until the window closes.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QLibraryInfo>
 #include <QSettings>
 #include <QTranslator>
@@ -9,12 +10,36 @@
 #include "display/main_window.h"
 #include "display/qt_dialogs.h"
 #include "display/view_settings.h"
+#include "display/viewer_command_line.h"
 #include "signal/signal_store.h"
+
+namespace {
+
+QStringList argumentsOf(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+  return arguments;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   spectrum::keepFreedMemoryForReuse();
+  QCoreApplication::setApplicationVersion(QStringLiteral(SPECTRUM_VERSION));
+  // The help and the version need no display: a plain application prints them and exits.
+  if (spectrum::asksForTextOnly(argumentsOf(argc, argv))) {
+    QCoreApplication textOnly(argc, argv);
+    QCommandLineParser parser;
+    spectrum::describeCommandLine(parser);
+    parser.process(textOnly);
+    return 0;
+  }
   // No application name is set: Qt's default, the program file's name, captions the boxes.
   QApplication application(argc, argv);
+  QCommandLineParser parser;
+  spectrum::describeCommandLine(parser);
+  parser.process(application);  // before the translator: the usage errors stay English
+  const std::optional<std::string> startFile = spectrum::fileToOpen(parser);
   // The window speaks Russian whatever the system's language, so Qt's own dialogs and buttons
   // (open dialog, OK, Cancel) do too, where Qt's translations are installed.
   QTranslator qtTranslator;
@@ -31,6 +56,10 @@ int main(int argc, char* argv[]) {
   dialogs.setStartFolder(stored.lastFolder);
   Form1->restoreSettings(stored);
   Form1->show();
+  // The file named opens once the window is on the screen, its questions and messages over it.
+  if (startFile) {
+    QMetaObject::invokeMethod(Form1.get(), [&Form1, &startFile] { Form1->openFile(*startFile); }, Qt::QueuedConnection);
+  }
   const int result = application.exec();
   spectrum::StoredSettings toStore = Form1->settingsToStore();
   toStore.lastFolder = dialogs.lastFolder();

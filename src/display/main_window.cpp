@@ -31,6 +31,7 @@
 #include "display/item_combo_box.h"
 #include "display/paint_box.h"
 #include "display/picture_input.h"
+#include "display/recent_files_menu.h"
 #include "display/status_bar.h"
 #include "display/view_menu.h"
 #include "display/window_placement.h"
@@ -96,6 +97,8 @@ TForm1::TForm1(SignalStore& store, Dialogs& dialogs, QWidget* parent)
   connect(N6, &QAction::triggered, this, &TForm1::N6Click);
   connect(N7, &QAction::triggered, this, &TForm1::N7Click);
   connect(N8, &QAction::triggered, this, &TForm1::N8Click);
+  connect(RecentMenu1, &RecentFilesMenu::chosen, this, &TForm1::openRecent);
+  connect(N9, &QAction::triggered, this, &QWidget::close);
   auto* picture = new PictureInput(PaintBox2);
   connect(picture, &PictureInput::mouseMoved, this, &TForm1::PaintBox2MouseMove);
   connect(picture, &PictureInput::leftPressed, this, &TForm1::PaintBox2LeftPress);
@@ -131,11 +134,16 @@ void TForm1::buildControls() {
   N3->setObjectName(QStringLiteral("N3"));
   N4 = N1->addAction(QStringLiteral("Открыть другой аудио файл…"));
   N4->setObjectName(QStringLiteral("N4"));
+  RecentMenu1 = new RecentFilesMenu(N1, this);
   N1->addSeparator();
   N7 = N1->addAction(QStringLiteral("Сохранить изображение…"));
   N7->setObjectName(QStringLiteral("N7"));
   N8 = N1->addAction(QStringLiteral("Экспорт данных…"));
   N8->setObjectName(QStringLiteral("N8"));
+  N1->addSeparator();
+  N9 = N1->addAction(QStringLiteral("Выход"));
+  N9->setObjectName(QStringLiteral("N9"));
+  N9->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   ViewMenu1 = new ViewMenu(MainMenu1, this);
   N6 = ViewMenu1->menu->addAction(QStringLiteral("Перейти к времени…"));
   N6->setObjectName(QStringLiteral("N6"));
@@ -360,38 +368,44 @@ void TForm1::showAnalysisProgress() {
 }
 
 LoadContext TForm1::loadContext() {
-  return LoadContext{dialogs_, [this] { makeFFT(); }, [this] { showFFT(); }, localeDecimalSeparator(),
-                     [this] {
-                       cellSearch_.cancel();
-                       peaks_.releaseSignal();
-                       tiles_.releaseSignal();
-                     }};
+  LoadContext context{dialogs_, [this] { makeFFT(); }, [this] { showFFT(); }, localeDecimalSeparator(),
+                      [this] {
+                        cellSearch_.cancel();
+                        peaks_.releaseSignal();
+                        tiles_.releaseSignal();
+                      }};
+  if (dataRate_) context.offeredRate = std::to_string(*dataRate_);
+  context.rateTaken = [this](std::int32_t rate) { dataRate_ = rate; };
+  return context;
 }
 
-void TForm1::openWith(const Loader& load, const std::string& fileName) {
+void TForm1::openWith(const Loader& load, const std::string& fileName, DroppedFileKind loader) {
   stopPlayback();
   LoadContext context = loadContext();
   const std::uint64_t generation = store_.signalGeneration;
   load(store_, fileName, context);
-  if (store_.signalGeneration != generation) signalFileName_ = fileName;
+  if (store_.signalGeneration != generation) {
+    signalFileName_ = fileName;
+    rememberOpened(fileName, loader);
+  }
 }
 
 void TForm1::openDataFile(const std::string& fileName) {
   openWith([](SignalStore& store, const std::string& name,
               LoadContext& context) { spectrum::openDataFile(store, name, context); },
-           fileName);
+           fileName, DroppedFileKind::Data);
 }
 
 void TForm1::openWaveFile(const std::string& fileName) {
   openWith([](SignalStore& store, const std::string& name,
               LoadContext& context) { spectrum::openWaveFile(store, name, context); },
-           fileName);
+           fileName, DroppedFileKind::Wave);
 }
 
 void TForm1::openSoundFile(const std::string& fileName) {
   openWith([](SignalStore& store, const std::string& name,
               LoadContext& context) { spectrum::openSoundFile(store, name, context); },
-           fileName);
+           fileName, DroppedFileKind::Sound);
 }
 
 void TForm1::N2Click() {

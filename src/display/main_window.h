@@ -16,6 +16,7 @@
 #include "signal/load_context.h"
 #include "signal/signal_store.h"
 #include "view/cursor_readout.h"
+#include "view/dropped_file.h"
 #include "view/export_extent.h"
 #include "view/level_readout.h"
 #include "view/playback_position.h"
@@ -37,6 +38,7 @@ class AudioPlayer;
 class AxisWidget;
 class ItemComboBox;
 class PaintBox;
+class RecentFilesMenu;
 class StatusBar;
 class ViewMenu;
 
@@ -59,6 +61,8 @@ class TForm1 : public QMainWindow {
   QAction* N4;  // Файл → Открыть другой аудио файл…
   QAction* N7;  // Файл → Сохранить изображение…
   QAction* N8;  // Файл → Экспорт данных…
+  RecentFilesMenu* RecentMenu1;  // Файл → Недавние файлы
+  QAction* N9;  // Файл → Выход (Ctrl+Q)
   ViewMenu* ViewMenu1;  // Вид
   QAction* N6;  // Вид → Перейти к времени… (Ctrl+G)
 
@@ -87,6 +91,9 @@ class TForm1 : public QMainWindow {
   void openDataFile(const std::string& fileName);
   void openWaveFile(const std::string& fileName);
   void openSoundFile(const std::string& fileName);
+  // A file named on the command line: its loader chosen by its name as for a drop, a name of no
+  // known extension going to the sound-file loader. A failure is shown, as for a menu command.
+  void openFile(const std::string& fileName);
 
   // The file the signal shown came from; empty before the first load.
   const std::string& signalFileName() const { return signalFileName_; }
@@ -100,8 +107,9 @@ class TForm1 : public QMainWindow {
   // The marker's point in the view's pixels (view column, row) while it is set and on screen.
   std::optional<QPoint> markerInView() const;
 
-  // What is remembered between runs: the «Вид» choices and the window's place (kept on the
-  // screen). The last folder is the dialogs' to keep.
+  // What is remembered between runs: the «Вид» choices, the window's place (kept on the screen)
+  // and whether it is maximised, «Недавние файлы» and the rate last given for a data file. The
+  // last folder is the dialogs' to keep.
   void restoreSettings(const StoredSettings& settings);
   StoredSettings settingsToStore() const;
 
@@ -131,13 +139,17 @@ class TForm1 : public QMainWindow {
   void wheelView(int angleDelta, bool wholeViews);
   void zoomAbout(int steps, int x);
   void PaintBox2LeftPress(int x, int y);
+  void openRecent(int index);
 
  private:
   void buildControls();
   void dropFile(const std::string& fileName);
-  // Runs a loader with the window's context; a signal it commits is remembered with its file name.
+  // Runs a loader with the window's context; a signal it commits is remembered with its file name,
+  // and the file goes to the top of «Недавние файлы» with its loader.
   using Loader = std::function<void(SignalStore&, const std::string&, LoadContext&)>;
-  void openWith(const Loader& load, const std::string& fileName);
+  void openWith(const Loader& load, const std::string& fileName, DroppedFileKind loader);
+  void openBy(DroppedFileKind loader, const std::string& fileName);
+  void rememberOpened(const std::string& fileName, DroppedFileKind loader);
   void rebuildOnChange();
   void showAnalysisProgress();
   LoadContext loadContext();
@@ -211,6 +223,7 @@ class TForm1 : public QMainWindow {
   PlaySpan playing_;
   bool noAudioOutputShown_ = false;
   std::string signalFileName_;
+  std::optional<std::int32_t> dataRate_;  // offered by the rate question; the last rate given
   std::optional<MarkerPlace> marker_;
   std::uint64_t markerGeneration_ = 0;
   std::int32_t markerFftSize_ = 0;

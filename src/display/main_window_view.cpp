@@ -8,6 +8,7 @@
 #include "display/axis_widget.h"
 #include "display/main_window.h"
 #include "display/paint_box.h"
+#include "display/recent_files_menu.h"
 #include "display/view_menu.h"
 #include "display/window_placement.h"
 
@@ -126,12 +127,21 @@ void TForm1::restoreSettings(const StoredSettings& settings) {
     move(settings.geometry->topLeft());
   }
   keepOnScreen(*this);
+  if (settings.maximized) setWindowState(windowState() | Qt::WindowMaximized);
+  RecentMenu1->setFiles(settings.recentFiles);
+  dataRate_ = settings.dataRate;
 }
 
 StoredSettings TForm1::settingsToStore() const {
   StoredSettings settings;
   settings.view = ViewMenu1->choices();
-  settings.geometry = QRect(pos(), size());
+  settings.maximized = isMaximized();
+  // Maximised, the place kept is the one the window goes back to; the frame's corner lies as far
+  // from the client area as it does now.
+  const QRect normal = settings.maximized ? normalGeometry() : geometry();
+  settings.geometry = QRect(normal.topLeft() - (geometry().topLeft() - pos()), normal.size());
+  settings.recentFiles = RecentMenu1->files();
+  settings.dataRate = dataRate_;
   return settings;
 }
 

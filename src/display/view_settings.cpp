@@ -1,5 +1,6 @@
 #include "display/view_settings.h"
 
+#include <QFile>
 #include <QSettings>
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,36 @@ std::optional<double> finiteNumber(const QSettings& store, const QString& key) {
   const double value = store.value(key).toDouble(&ok);
   if (!ok || !std::isfinite(value)) return std::nullopt;
   return value;
+}
+
+// The list as written, without empty paths, with a loader of another name chosen by the file's
+// name, and no more than the list holds.
+std::vector<RecentFile> readRecentFiles(QSettings& store) {
+  std::vector<RecentFile> files;
+  const int count = store.beginReadArray(QStringLiteral("recentFiles"));
+  for (int i = 0; i < count; ++i) {
+    store.setArrayIndex(i);
+    const std::string path = QFile::encodeName(store.value(QStringLiteral("path")).toString()).toStdString();
+    if (path.empty()) continue;
+    const std::string loader = store.value(QStringLiteral("loader")).toString().toStdString();
+    files.push_back({path, loaderNamed(loader).value_or(loaderForName(path))});
+  }
+  store.endArray();
+  std::vector<RecentFile> kept;
+  for (auto file = files.rbegin(); file != files.rend(); ++file) kept = withOpened(std::move(kept), *file);
+  return kept;
+}
+
+void writeRecentFiles(QSettings& store, const std::vector<RecentFile>& files) {
+  if (files.empty()) return;
+  store.beginWriteArray(QStringLiteral("recentFiles"), static_cast<int>(files.size()));
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    store.setArrayIndex(static_cast<int>(i));
+    store.setValue(QStringLiteral("path"), QFile::decodeName(QByteArray::fromStdString(files[i].path)));
+    const std::string_view loader = loaderName(files[i].loader);
+    store.setValue(QStringLiteral("loader"), QString::fromLatin1(loader.data(), static_cast<qsizetype>(loader.size())));
+  }
+  store.endArray();
 }
 
 }  // namespace
@@ -58,7 +89,11 @@ StoredSettings readStoredSettings(QSettings& store) {
       settings.geometry = QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
     }
   }
+  settings.maximized = store.value(QStringLiteral("window/maximized")).toString() == QStringLiteral("true");
   settings.lastFolder = store.value(QStringLiteral("files/lastFolder")).toString();
+  settings.recentFiles = readRecentFiles(store);
+  const int rate = store.value(QStringLiteral("files/dataRate")).toInt(&ok);
+  if (ok) settings.dataRate = rate;
   return settings;
 }
 
@@ -82,7 +117,10 @@ void writeStoredSettings(QSettings& store, const StoredSettings& settings) {
     const QRect& r = *settings.geometry;
     store.setValue(QStringLiteral("window/geometry"), QList<QVariant>{r.x(), r.y(), r.width(), r.height()});
   }
+  if (settings.maximized) store.setValue(QStringLiteral("window/maximized"), QStringLiteral("true"));
   if (!settings.lastFolder.isEmpty()) store.setValue(QStringLiteral("files/lastFolder"), settings.lastFolder);
+  writeRecentFiles(store, settings.recentFiles);
+  if (settings.dataRate) store.setValue(QStringLiteral("files/dataRate"), *settings.dataRate);
   store.sync();
 }
 

@@ -2,8 +2,11 @@
 
 #include <QRect>
 #include <QString>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
+#include "view/recent_files.h"
 #include "view/view_choices.h"
 
 class QSettings;
@@ -14,8 +17,11 @@ namespace spectrum {
 // with their defaults.
 struct StoredSettings {
   ViewChoices view;
-  std::optional<QRect> geometry;  // the window's client area on the desktop
+  std::optional<QRect> geometry;  // the frame's corner and the client area's size, unmaximised
+  bool maximized = false;
   QString lastFolder;             // of the file opened last
+  std::vector<RecentFile> recentFiles;   // «Недавние файлы», newest first
+  std::optional<std::int32_t> dataRate;  // the rate last given for a data file
 };
 
 // The version written; a store written by a later one is not read.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -17,6 +18,10 @@ struct LoadContext {
   // Called just before the store's samples are replaced, so that background work reading them
   // stops first; may be empty.
   std::function<void()> releaseSignal = {};
+  // The raw data loader's rate question: the answer it offers (empty: kDefaultRate), and who
+  // hears the rate an answer gave, once it is a valid integer; may be empty.
+  std::string offeredRate = {};
+  std::function<void(std::int32_t)> rateTaken = {};
 };
 
 // The caption of the progress shown while a file's samples are read.

@@ -49,7 +49,8 @@ std::optional<std::vector<std::int16_t>> readValues(const ReadOnlyFile& file, Di
 // Opens the file read-only (a viewer never writes, so read-only files load), asks for the rate
 // and reads every value into a new buffer; nothing when the user cancelled the read. The file is
 // closed on return, before the store changes.
-std::optional<RawSignal> readDataFile(const std::string& fileName, Dialogs& dialogs) {
+std::optional<RawSignal> readDataFile(const std::string& fileName, LoadContext& context) {
+  Dialogs& dialogs = context.dialogs;
   std::optional<ReadOnlyFile> file;
   try {
     file.emplace(fileName);
@@ -58,7 +59,9 @@ std::optional<RawSignal> readDataFile(const std::string& fileName, Dialogs& dial
   }
 
   RawSignal signal;
-  signal.rate = StrToInt(dialogs.inputBox(kRateCaption, kRatePrompt, kDefaultRate));
+  const std::string offered = context.offeredRate.empty() ? std::string(kDefaultRate) : context.offeredRate;
+  signal.rate = StrToInt(dialogs.inputBox(kRateCaption, kRatePrompt, offered));
+  if (context.rateTaken) context.rateTaken(signal.rate);
   std::optional<std::vector<std::int16_t>> values = readValues(*file, dialogs);
   if (!values) return std::nullopt;
   signal.samples = std::move(*values);
@@ -70,7 +73,7 @@ std::optional<RawSignal> readDataFile(const std::string& fileName, Dialogs& dial
 void openDataFile(SignalStore& store, const std::string& fileName, LoadContext& context) {
   // Nothing is written before the whole file has been read, so a failure or a cancel leaves the
   // previous signal and its spectrogram as they were.
-  std::optional<RawSignal> signal = readDataFile(fileName, context.dialogs);
+  std::optional<RawSignal> signal = readDataFile(fileName, context);
   if (!signal) return;
   commitSignal(store, signal->rate, std::move(signal->samples), context);
 }

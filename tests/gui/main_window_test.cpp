@@ -17,6 +17,7 @@
 #include "display/item_combo_box.h"
 #include "display/main_window.h"
 #include "display/paint_box.h"
+#include "display/recent_files_menu.h"
 #include "display/status_bar.h"
 #include "fixture_files.h"
 #include "window_test_base.h"
@@ -102,11 +103,16 @@ class MainWindowTest : public WindowTestBase {
   void startsWithTheDesignedControlsAndBuildsAtTheFirstPaint() {
     QCOMPARE(form_->windowTitle(), QString("Просмотр спектра"));
     QCOMPARE(form_->N1->title(), QString("Файл"));
-    const QList<QAction*> fileActions = form_->N1->actions();  // no exit command
-    QCOMPARE(fileActions.size(), 6);
+    const QList<QAction*> fileActions = form_->N1->actions();
+    QCOMPARE(fileActions.size(), 9);
     QCOMPARE(fileActions.mid(0, 3), (QList<QAction*>{form_->N2, form_->N3, form_->N4}));
-    QVERIFY(fileActions[3]->isSeparator());
-    QCOMPARE(fileActions.mid(4), (QList<QAction*>{form_->N7, form_->N8}));
+    QCOMPARE(fileActions[3]->menu(), form_->RecentMenu1->menu);
+    QCOMPARE(fileActions[3]->text(), QString("Недавние файлы"));
+    QVERIFY(fileActions[4]->isSeparator());
+    QCOMPARE(fileActions.mid(5, 2), (QList<QAction*>{form_->N7, form_->N8}));
+    QVERIFY(fileActions[7]->isSeparator());
+    QCOMPARE(fileActions[8], form_->N9);
+    QCOMPARE(form_->N9->text(), QString("Выход"));
     QCOMPARE(form_->N7->text(), QString("Сохранить изображение…"));
     QCOMPARE(form_->N8->text(), QString("Экспорт данных…"));
     QCOMPARE(form_->N2->text(), QString("Открыть аудио файл"));

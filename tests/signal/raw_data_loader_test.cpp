@@ -126,6 +126,29 @@ INSTANTIATE_TEST_SUITE_P(Table, RawDataBadRate,
                                          BadRateCase{"BeyondInt32", "2147483648"}),
                          testing_support::CaseName());
 
+// The window offers the rate typed last; the loader hears every rate an answer gave, and none of
+// an answer that is no integer. Cancelling takes the offered rate.
+TEST(RawDataLoader, OffersTheGivenRateAndTellsTheRateTaken) {
+  TempDir dir;
+  LoadHarness h;
+  std::vector<std::int32_t> taken;
+  h.context.offeredRate = "22050";
+  h.context.rateTaken = [&](std::int32_t rate) { taken.push_back(rate); };
+  const std::string file = dir.write("x.dat", {1, 0});
+
+  h.dialogs.inputAnswers.push_back(std::nullopt);
+  openDataFile(h.store, file, h.context);
+  h.dialogs.inputAnswers.push_back("$1F40");
+  openDataFile(h.store, file, h.context);
+  h.dialogs.inputAnswers.push_back("8 kHz");
+  EXPECT_EQ(errorOf([&] { openDataFile(h.store, file, h.context); }), "'8 kHz' is not a valid integer value");
+
+  EXPECT_EQ(h.dialogs.texts("input"),
+            std::vector<std::string>(3, "Введите частоту дискретизации | Частота (Гц) | 22050"));
+  EXPECT_EQ(taken, (std::vector<std::int32_t>{22050, 8000}));
+  EXPECT_EQ(h.store.sampleRate, 8000);
+}
+
 TEST(RawDataLoader, OpenFailuresComeBeforeTheInputBoxAndKeepThePreviousSignal) {
   TempDir dir;
   const std::string plainFile = dir.write("plain.dat", {1, 0});
