@@ -36,6 +36,7 @@ namespace spectrum {
 class AudioPlayer;
 class AxisWidget;
 class ItemComboBox;
+class LanguageMenu;
 class PaintBox;
 class StatusBar;
 class ViewMenu;
@@ -61,6 +62,7 @@ class TForm1 : public QMainWindow {
   QAction* N8;  // Файл → Экспорт данных…
   ViewMenu* ViewMenu1;  // Вид
   QAction* N6;  // Вид → Перейти к времени… (Ctrl+G)
+  LanguageMenu* LanguageMenu1;  // Вид → Язык
 
   // Tool panel along the top
   QFrame* Panel3;

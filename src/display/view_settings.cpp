@@ -59,6 +59,7 @@ StoredSettings readStoredSettings(QSettings& store) {
     }
   }
   settings.lastFolder = store.value(QStringLiteral("files/lastFolder")).toString();
+  settings.language = languageOfKey(store.value(QStringLiteral("view/language")).toString()).value_or(Language::kRussian);
   return settings;
 }
 
@@ -83,6 +84,7 @@ void writeStoredSettings(QSettings& store, const StoredSettings& settings) {
     store.setValue(QStringLiteral("window/geometry"), QList<QVariant>{r.x(), r.y(), r.width(), r.height()});
   }
   if (!settings.lastFolder.isEmpty()) store.setValue(QStringLiteral("files/lastFolder"), settings.lastFolder);
+  store.setValue(QStringLiteral("view/language"), languageKey(settings.language));
   store.sync();
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+#include "display/language.h"
 #include "view/view_choices.h"
 
 class QSettings;
@@ -16,6 +17,7 @@ struct StoredSettings {
   ViewChoices view;
   std::optional<QRect> geometry;  // the window's client area on the desktop
   QString lastFolder;             // of the file opened last
+  Language language = Language::kRussian;  // the window's, from its start on
 };
 
 // The version written; a store written by a later one is not read.
