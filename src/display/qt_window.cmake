@@ -53,6 +53,7 @@ file(GLOB spectrum_translated_sources CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/src/display/*.cpp ${PROJECT_SOURCE_DIR}/src/display/*.h)
 set(SPECTRUM_TRANSLATIONS ${CMAKE_CURRENT_SOURCE_DIR}/translations/spectrum_viewer_en.ts
     CACHE INTERNAL "The window's translations")
+set(SPECTRUM_TRANSLATED_SOURCES ${spectrum_translated_sources} CACHE INTERNAL "The sources of the translated texts")
 # No source locations: a line moved elsewhere in the code leaves the translation file as it is.
 set(SPECTRUM_LUPDATE_OPTIONS -source-language ru_RU -locations none -no-obsolete
     -tr-function-alias QT_TRANSLATE_NOOP+=SPECTRUM_TRANSLATABLE
