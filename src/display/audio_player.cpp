@@ -127,7 +127,8 @@ void AudioPlayer::stop() {
 }
 
 std::string unplayableRateMessage(std::int32_t rate) {
-  return QCoreApplication::translate("spectrum::AudioPlayer", "Устройство вывода звука не воспроизводит частоту дискретизации %1 Гц")
+  return QCoreApplication::translate("spectrum::AudioPlayer",
+                                     "Устройство вывода звука не воспроизводит частоту дискретизации %1 Гц")
       .arg(rate)
       .toStdString();
 }

@@ -24,8 +24,8 @@ std::string translatedByQt(const char* context, const char* sourceText) {
 ApplicationLanguage::ApplicationLanguage(Language language) {
   if (language == Language::kEnglish) {
     // Qt's own texts are English already.
-    programInstalled_ = program_.load(QStringLiteral(":/i18n/spectrum_viewer_en.qm")) &&
-                        QCoreApplication::installTranslator(&program_);
+    programInstalled_ =
+        program_.load(QStringLiteral(":/i18n/spectrum_viewer_en.qm")) && QCoreApplication::installTranslator(&program_);
     if (programInstalled_) setTranslator(&translatedByQt);
     return;
   }

@@ -33,7 +33,8 @@ void LanguageMenu::choose(Language language) {
   const bool changed = language != chosen_;
   chosen_ = language;
   showChosen();
-  if (changed && chosen_ != spoken_) dialogs_.showMessage(tr("Язык сменится при следующем запуске программы.").toStdString());
+  if (changed && chosen_ != spoken_)
+    dialogs_.showMessage(tr("Язык сменится при следующем запуске программы.").toStdString());
 }
 
 void LanguageMenu::showChosen() {

@@ -352,8 +352,7 @@ void TForm1::showAnalysisProgress() {
   if (overviewShown_) {
     const AnalysisProgress exact = peaks_.progress();
     if (!overviewExact_) {
-      text = tr("Обзор (предварительный): %1 %")
-                 .arg(100 * exact.ready / std::max<std::int64_t>(exact.wanted, 1));
+      text = tr("Обзор (предварительный): %1 %").arg(100 * exact.ready / std::max<std::int64_t>(exact.wanted, 1));
     }
   } else if (!progress.complete()) {
     text = tr("Расчёт: %1 %").arg(100 * progress.ready / std::max<std::int64_t>(progress.wanted, 1));

@@ -45,7 +45,8 @@ void TForm1::N7Click() {
     showFFT();
     const AnalysisSettings settings = analysisSettingsOf(store_);
     const std::int64_t width = spectrogramWidth(store_.sampleCount, settings);
-    const std::optional<ExportTarget> target = askExportTarget(tr(kCaption).toStdString(), tr("Изображения PNG (*.png)").toStdString(), ".png", width);
+    const std::optional<ExportTarget> target =
+        askExportTarget(tr(kCaption).toStdString(), tr("Изображения PNG (*.png)").toStdString(), ".png", width);
     if (!target) return;
     const ColumnRange columns = target->extent.columns;
     if (target->extent.kind == ExportExtent::Kind::kView) {

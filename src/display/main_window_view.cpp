@@ -92,7 +92,8 @@ void TForm1::askFrequencyBand() {
     const auto number = [](double hz) { return fixedText(hz, std::fmod(hz, 1.0) == 0 ? 0 : 1, "."); };
     const std::string current =
         band.whole() ? "0-" + number(nyquist) : number(band.lowHz) + "-" + number(band.highHz);
-    const std::string answer = dialogs_.inputBox(tr("Полоса частот").toStdString(), tr("От и до, Гц:").toStdString(), current);
+    const std::string answer =
+        dialogs_.inputBox(tr("Полоса частот").toStdString(), tr("От и до, Гц:").toStdString(), current);
     if (answer == current) return;
     const std::optional<FrequencyBand> typed = parseFrequencyBand(answer);
     if (!typed) throw AppError(tr("Полоса частот задаётся двумя числами, от и до, например 300-3400").toStdString());

@@ -10,7 +10,9 @@ namespace spectrum {
 
 namespace {
 
-QString floorText(std::int32_t floorDb) { return QCoreApplication::translate("spectrum::ViewMenu", "−%1 дБ").arg(-floorDb); }
+QString floorText(std::int32_t floorDb) {
+  return QCoreApplication::translate("spectrum::ViewMenu", "−%1 дБ").arg(-floorDb);
+}
 
 QString paletteText(Palette palette) {
   switch (palette) {

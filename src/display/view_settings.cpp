@@ -59,7 +59,8 @@ StoredSettings readStoredSettings(QSettings& store) {
     }
   }
   settings.lastFolder = store.value(QStringLiteral("files/lastFolder")).toString();
-  settings.language = languageOfKey(store.value(QStringLiteral("view/language")).toString()).value_or(Language::kRussian);
+  settings.language =
+      languageOfKey(store.value(QStringLiteral("view/language")).toString()).value_or(Language::kRussian);
   return settings;
 }
 

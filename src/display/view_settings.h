@@ -17,7 +17,7 @@ struct StoredSettings {
   ViewChoices view;
   std::optional<QRect> geometry;  // the window's client area on the desktop
   QString lastFolder;             // of the file opened last
-  Language language = Language::kRussian;  // the window's, from its start on
+  Language language = Language::kRussian;  // chosen last; the window speaks it from its start
 };
 
 // The version written; a store written by a later one is not read.

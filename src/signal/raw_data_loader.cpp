@@ -59,7 +59,8 @@ std::optional<RawSignal> readDataFile(const std::string& fileName, Dialogs& dial
   }
 
   RawSignal signal;
-  signal.rate = StrToInt(dialogs.inputBox(translate("RawDataLoader", kRateCaption), translate("RawDataLoader", kRatePrompt), kDefaultRate));
+  signal.rate = StrToInt(dialogs.inputBox(translate("RawDataLoader", kRateCaption),
+                                          translate("RawDataLoader", kRatePrompt), kDefaultRate));
   std::optional<std::vector<std::int16_t>> values = readValues(*file, dialogs);
   if (!values) return std::nullopt;
   signal.samples = std::move(*values);

@@ -205,8 +205,9 @@ std::optional<SoundSignal> readSoundFile(const std::string& fileName, LoadContex
   int channel = info.channels == 1 ? 0 : kMeanOfChannels;
   if (info.channels > 1) {
     const std::vector<std::string> items = channelItems(info.channels);
-    const std::optional<int> item = context.dialogs.chooseItem(
-        translate("SoundFileLoader", kChannelCaption), channelPrompt(info.channels), items, static_cast<int>(items.size()) - 1);
+    const std::optional<int> item =
+        context.dialogs.chooseItem(translate("SoundFileLoader", kChannelCaption), channelPrompt(info.channels), items,
+                                   static_cast<int>(items.size()) - 1);
     if (!item || *item < 0 || *item >= static_cast<int>(items.size())) return std::nullopt;
     channel = channelOfItem(*item, info.channels);
   }
@@ -227,7 +228,8 @@ std::optional<SoundSignal> readSoundFile(const std::string& fileName, LoadContex
   }
   // A file that declares no samples loads as an empty signal; one that could not say how many
   // it holds and gives none is not a recording that can be shown.
-  if (!lengthKnown && signal.samples.empty()) throw unreadable(translate("SoundFileLoader", "ни одного отсчёта не прочитано"));
+  if (!lengthKnown && signal.samples.empty())
+    throw unreadable(translate("SoundFileLoader", "ни одного отсчёта не прочитано"));
 
   facts.format = formatName(info.format);
   facts.channelCount = info.channels;
@@ -280,7 +282,8 @@ void checkSignalLength(std::int64_t frames) {
 
 std::vector<std::string> channelItems(int channelCount) {
   std::vector<std::string> items;
-  for (int channel = 1; channel <= channelCount; ++channel) items.push_back(translate("SoundFileLoader", "Канал ") + std::to_string(channel));
+  for (int channel = 1; channel <= channelCount; ++channel)
+    items.push_back(translate("SoundFileLoader", "Канал ") + std::to_string(channel));
   items.push_back(translate("SoundFileLoader", "Среднее всех каналов"));
   return items;
 }
@@ -306,9 +309,12 @@ std::string soundFileReport(const SoundFileFacts& facts, std::string_view decima
   report += translate("FileReport", "Продолжительность (с)=") + duration + "\r";
   report += translate("FileReport", "Длина (отсчётов)=") + std::to_string(facts.frames) + "\r";
   if (facts.channelCount > 1) {
-    report += translate("FileReport", "Канал=") + (facts.channel == kMeanOfChannels ? translate("FileReport", "среднее") : std::to_string(facts.channel + 1)) + "\r";
+    const std::string channel =
+        facts.channel == kMeanOfChannels ? translate("FileReport", "среднее") : std::to_string(facts.channel + 1);
+    report += translate("FileReport", "Канал=") + channel + "\r";
   }
-  if (facts.clipped > 0) report += translate("FileReport", "Ограничено отсчётов=") + std::to_string(facts.clipped) + "\r";
+  if (facts.clipped > 0)
+    report += translate("FileReport", "Ограничено отсчётов=") + std::to_string(facts.clipped) + "\r";
   return report;
 }
 

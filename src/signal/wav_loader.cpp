@@ -128,7 +128,8 @@ std::string headerReport(const WaveHeader& header, std::string_view decimalSepar
   report += translate("FileReport", "Бит=") + std::to_string(header.bitsPerSample) + "\r";
   report += translate("FileReport", "Дискретизация=") + std::to_string(header.samplesPerSecond) + "\r";
   // A byte rate of 0 gives no duration: the line keeps its label and shows no value.
-  report += translate("FileReport", "Продолжительность (с)=") + (milliseconds ? formatThousandths(*milliseconds, decimalSeparator) : "") + "\r";
+  report += translate("FileReport", "Продолжительность (с)=") +
+            (milliseconds ? formatThousandths(*milliseconds, decimalSeparator) : "") + "\r";
   report += translate("FileReport", "Длина (байт)=") + std::to_string(header.dataSize) + "\r";
   return report;
 }

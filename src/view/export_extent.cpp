@@ -50,9 +50,11 @@ RangeAnswer columnsBetweenSeconds(long double fromSeconds, long double toSeconds
 }
 
 std::optional<ExportExtent> askExportExtent(Dialogs& dialogs, const ExportExtentQuestion& question) {
-  const std::vector<std::string> items{translate("ExportExtent", "Видимую часть"), translate("ExportExtent", "Всю запись"),
+  const std::vector<std::string> items{translate("ExportExtent", "Видимую часть"),
+                                       translate("ExportExtent", "Всю запись"),
                                        translate("ExportExtent", "Отрезок времени…")};
-  const std::optional<int> chosen = dialogs.chooseItem(question.caption, translate("ExportExtent", "Что сохранить:"), items, 0);
+  const std::optional<int> chosen =
+      dialogs.chooseItem(question.caption, translate("ExportExtent", "Что сохранить:"), items, 0);
   if (!chosen) return std::nullopt;
   if (*chosen == 0) return ExportExtent{ExportExtent::Kind::kView, question.visible};
   if (*chosen == 1) return ExportExtent{ExportExtent::Kind::kWhole, {0, question.width}};

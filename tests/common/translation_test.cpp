@@ -20,9 +20,12 @@ namespace {
 // asked under the wrong context, or a text that skipped the translator, shows.
 std::string someEnglish(const char* context, const char* sourceText) {
   static const std::map<std::pair<std::string, std::string>, std::string> known = {
-      {{"Readout", "Время: "}, "Time: "},       {{"Readout", "Частота: "}, "Frequency: "},
-      {{"Readout", " c"}, " s"},                {{"Readout", " Гц"}, " Hz"},
-      {{"AxisTicks", " Гц"}, " Hz"},            {{"AxisTicks", " кГц"}, " kHz"},
+      {{"Readout", "Время: "}, "Time: "},
+      {{"Readout", "Частота: "}, "Frequency: "},
+      {{"Readout", " c"}, " s"},
+      {{"Readout", " Гц"}, " Hz"},
+      {{"AxisTicks", " Гц"}, " Hz"},
+      {{"AxisTicks", " кГц"}, " kHz"},
       {{"FileReport", "Каналов="}, "Channels="},
   };
   const auto found = known.find({context, sourceText});

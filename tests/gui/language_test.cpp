@@ -48,8 +48,7 @@ std::string watchingTranslator(const char* context, const char* sourceText) {
 }
 
 // "Menu → item" for every item of the menu and of its submenus.
-void collectMenuTexts(const QList<QAction*>& actions, const QString& path, const QAction* skipped,
-                      QStringList& texts) {
+void collectMenuTexts(const QList<QAction*>& actions, const QString& path, const QAction* skipped, QStringList& texts) {
   for (const QAction* action : actions) {
     if (action == skipped || action->isSeparator()) continue;
     const QString here = path.isEmpty() ? action->text() : path + " → " + action->text();
@@ -96,8 +95,8 @@ class LanguageTest : public WindowTestBase {
   }
 
   void moveOverPicture(QPointF position) {
-    QMouseEvent move(QEvent::MouseMove, position, form_->PaintBox2->mapToGlobal(position), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, position, form_->PaintBox2->mapToGlobal(position), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(form_->PaintBox2, &move);
   }
 
@@ -179,12 +178,13 @@ class LanguageTest : public WindowTestBase {
     const QStringList texts = windowTexts();
     QVERIFY(texts.contains("View → Brightness → Logarithmic (dB)"));
     QStringList russian;
-    std::copy_if(texts.begin(), texts.end(), std::back_inserter(russian), [](const QString& text) { return hasCyrillic(text); });
+    std::copy_if(texts.begin(), texts.end(), std::back_inserter(russian),
+                 [](const QString& text) { return hasCyrillic(text); });
     QVERIFY2(russian.isEmpty(), qPrintable(russian.join(" | ")));
 
     languageMenu().russianAction->trigger();
-    QCOMPARE(dialogs_->calls,
-             (std::vector<ScriptedDialogs::Call>{{"message", "The language will change the next time the program starts."}}));
+    QCOMPARE(dialogs_->calls, (std::vector<ScriptedDialogs::Call>{
+                                  {"message", "The language will change the next time the program starts."}}));
     QCOMPARE(form_->settingsToStore().language, Language::kRussian);
   }
 
@@ -198,8 +198,9 @@ class LanguageTest : public WindowTestBase {
     openWave(path("stereo.wav"));
     const std::vector<std::string> refusal = dialogs_->texts("message");
     QCOMPARE(refusal.size(), std::size_t{1});
-    QVERIFY(refusal.front().starts_with("Tag1=RIFF\rTag2=WAVE\rTag3=fmt \rTag4=data\rChannels=2\rBits=16\r"
-                                        "Sampling rate=8000\rDuration (s)="));
+    QVERIFY(
+        refusal.front().starts_with("Tag1=RIFF\rTag2=WAVE\rTag3=fmt \rTag4=data\rChannels=2\rBits=16\r"
+                                    "Sampling rate=8000\rDuration (s)="));
     QVERIFY(refusal.front().ends_with("\rThe file is not in a suitable format!"));
 
     // A recording shown, then the readout under the pointer.
@@ -217,7 +218,8 @@ class LanguageTest : public WindowTestBase {
     QVERIFY(form_->StatusBar1->panelText(spectrum::StatusBar::kMarkerPanel).contains(" s · Δf = "));
     QVERIFY(form_->StatusBar1->panelText(spectrum::StatusBar::kMarkerPanel).endsWith(" Hz"));
     QStringList panels;
-    for (int panel = 0; panel < spectrum::StatusBar::kPanelCount; ++panel) panels.append(form_->StatusBar1->panelText(panel));
+    for (int panel = 0; panel < spectrum::StatusBar::kPanelCount; ++panel)
+      panels.append(form_->StatusBar1->panelText(panel));
     QVERIFY2(!hasCyrillic(panels.join(" | ")), qPrintable(panels.join(" | ")));
 
     // The core's questions and refusals.
@@ -227,15 +229,17 @@ class LanguageTest : public WindowTestBase {
     dialogs_->itemAnswers.push_back(std::nullopt);
     form_->N7->trigger();
     QCOMPARE(dialogs_->calls.back(),
-             (ScriptedDialogs::Call{"choose", "Save image | What to save: | The visible part / The whole recording / "
-                                              "A time range… | 0"}));
+             (ScriptedDialogs::Call{"choose",
+                                    "Save image | What to save: | The visible part / The whole recording / "
+                                    "A time range… | 0"}));
     writeStereoFlac(path("stereo.flac"), std::vector<std::int16_t>(64, 7), std::vector<std::int16_t>(64, 8), 8000);
     dialogs_->fileAnswers.push_back(path("stereo.flac").toStdString());
     dialogs_->itemAnswers.push_back(std::nullopt);
     form_->N4->trigger();
     QCOMPARE(dialogs_->calls.back(),
-             (ScriptedDialogs::Call{"choose", "Choose a channel | Channels in the file: 2. Show: | Channel 1 / Channel 2 / "
-                                              "Mean of all channels | 2"}));
+             (ScriptedDialogs::Call{"choose",
+                                    "Choose a channel | Channels in the file: 2. Show: | Channel 1 / Channel 2 / "
+                                    "Mean of all channels | 2"}));
     writeRaw(path("signal.dat"), std::vector<std::int16_t>(64, 3));
     dialogs_->fileAnswers.push_back(path("signal.dat").toStdString());
     dialogs_->inputAnswers.push_back(std::nullopt);
