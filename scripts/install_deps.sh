@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev qt6-translations-l10n
+  qt6-base-dev libgl-dev qt6-translations-l10n qt6-tools-dev qt6-l10n-tools
   libsndfile1-dev qt6-multimedia-dev
   libgtest-dev libgmock-dev
   libbenchmark-dev libfftw3-dev

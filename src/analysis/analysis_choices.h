@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "common/translation.h"
+
 namespace spectrum {
 
 // The transform sizes there is to choose from, in the order the window lists them. The builder
@@ -16,8 +18,11 @@ constexpr bool isChoosableFftSize(std::int32_t n) {
 
 // The shift items as the window lists them (UTF-8): item k starts frames fftSize / 2^k samples
 // apart, its divisor being shiftDivisorForIndex(k).
-inline constexpr std::array<const char*, 7> kShiftItems = {"Размер",    "Размер/2",  "Размер/4", "Размер/8",
-                                                           "Размер/16", "Размер/32", "Размер/64"};
+inline constexpr std::array<const char*, 7> kShiftItems = {
+    SPECTRUM_TRANSLATABLE("AnalysisChoices", "Размер"),    SPECTRUM_TRANSLATABLE("AnalysisChoices", "Размер/2"),
+    SPECTRUM_TRANSLATABLE("AnalysisChoices", "Размер/4"),  SPECTRUM_TRANSLATABLE("AnalysisChoices", "Размер/8"),
+    SPECTRUM_TRANSLATABLE("AnalysisChoices", "Размер/16"), SPECTRUM_TRANSLATABLE("AnalysisChoices", "Размер/32"),
+    SPECTRUM_TRANSLATABLE("AnalysisChoices", "Размер/64")};
 inline constexpr std::int32_t kLastShiftIndex = static_cast<std::int32_t>(kShiftItems.size()) - 1;
 
 }  // namespace spectrum

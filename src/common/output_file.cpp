@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "common/app_error.h"
+#include "common/translation.h"
 
 namespace spectrum {
 
@@ -41,23 +42,23 @@ std::string reason(int errnum) { return std::strerror(errnum); }
 std::string windowReason(int errnum) {
   switch (errnum) {
     case ENOENT:
-      return "такой папки нет";
+      return translate("OutputFile", "такой папки нет");
     case ENOTDIR:
-      return "в пути есть файл там, где должна быть папка";
+      return translate("OutputFile", "в пути есть файл там, где должна быть папка");
     case EACCES:
     case EPERM:
-      return "нет прав на запись в эту папку";
+      return translate("OutputFile", "нет прав на запись в эту папку");
     case EROFS:
-      return "папка доступна только для чтения";
+      return translate("OutputFile", "папка доступна только для чтения");
     case ENOSPC:
     case EDQUOT:
-      return "на диске нет места";
+      return translate("OutputFile", "на диске нет места");
     case EFBIG:
-      return "файл слишком велик";
+      return translate("OutputFile", "файл слишком велик");
     case EISDIR:
-      return "это папка";
+      return translate("OutputFile", "это папка");
     case ENAMETOOLONG:
-      return "слишком длинное имя";
+      return translate("OutputFile", "слишком длинное имя");
     default:
       return reason(errnum);
   }
@@ -65,8 +66,9 @@ std::string windowReason(int errnum) {
 
 AppError fileError(OutputFile::Wording wording, bool creating, const std::string& name, int errnum) {
   if (wording == OutputFile::Wording::kWindow) {
-    return AppError(std::string(creating ? "Не удалось создать файл «" : "Не удалось записать файл «") + name +
-                    "»: " + windowReason(errnum) + ".");
+    return AppError((creating ? translate("OutputFile", "Не удалось создать файл «")
+                              : translate("OutputFile", "Не удалось записать файл «")) +
+                    name + translate("OutputFile", "»: ") + windowReason(errnum) + ".");
   }
   return AppError(std::string(creating ? "Cannot create file \"" : "Cannot write file \"") + name + "\". " +
                   reason(errnum));

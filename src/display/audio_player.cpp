@@ -3,6 +3,7 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QCoreApplication>
 #include <QIODevice>
 #include <QMediaDevices>
 #include <QTimer>
@@ -126,10 +127,10 @@ void AudioPlayer::stop() {
 }
 
 std::string unplayableRateMessage(std::int32_t rate) {
-  std::string message = "Устройство вывода звука не воспроизводит частоту дискретизации ";
-  message += std::to_string(rate);
-  message += " Гц";
-  return message;
+  return QCoreApplication::translate("spectrum::AudioPlayer",
+                                     "Устройство вывода звука не воспроизводит частоту дискретизации %1 Гц")
+      .arg(rate)
+      .toStdString();
 }
 
 }  // namespace spectrum

@@ -14,7 +14,8 @@ namespace spectrum {
 class SampleSource;
 
 // Shown the first time listening finds no audio output; everything but listening goes on working.
-inline constexpr const char* kNoAudioOutput = "Нет устройства вывода звука!";
+inline constexpr const char* kNoAudioOutput =
+    QT_TRANSLATE_NOOP("spectrum::AudioPlayer", "Нет устройства вывода звука!");
 
 // Plays 16-bit mono samples on the default audio output without blocking the window, and tells
 // how far it has got. It plays its own copy, so the signal may be replaced at any time.

@@ -1,5 +1,6 @@
 #include "display/axis_widget.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <cmath>
@@ -34,7 +35,9 @@ int AxisWidget::labelSpacing() const {
 QSize AxisWidget::sizeHint() const {
   const QFontMetrics metrics(font());
   if (side_ == Side::kBottom) return {0, kTickLength + kGap + metrics.height()};
-  return {metrics.horizontalAdvance(QStringLiteral("00,00 кГц")) + kTickLength + 2 * kGap, 0};
+  return {metrics.horizontalAdvance(QStringLiteral("00,00") + QCoreApplication::translate("AxisTicks", " кГц")) +
+              kTickLength + 2 * kGap,
+          0};
 }
 
 void AxisWidget::paintEvent(QPaintEvent*) {

@@ -1,12 +1,11 @@
 // Start-up: the command line, one store, one window, the event loop until the window closes.
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QLibraryInfo>
 #include <QSettings>
-#include <QTranslator>
 #include <memory>
 
 #include "common/memory_reuse.h"
+#include "display/language.h"
 #include "display/main_window.h"
 #include "display/qt_dialogs.h"
 #include "display/view_settings.h"
@@ -38,21 +37,17 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QCommandLineParser parser;
   spectrum::describeCommandLine(parser);
-  parser.process(application);  // before the translator: the usage errors stay English
+  parser.process(application);  // before the translators: the usage errors stay English
   const std::optional<std::string> startFile = spectrum::fileToOpen(parser);
-  // The window speaks Russian whatever the system's language, so Qt's own dialogs and buttons
-  // (open dialog, OK, Cancel) do too, where Qt's translations are installed.
-  QTranslator qtTranslator;
-  if (qtTranslator.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    application.installTranslator(&qtTranslator);
-  }
-  spectrum::SignalStore store;
-  spectrum::QtDialogs dialogs;
-  std::unique_ptr<spectrum::TForm1> Form1 = std::make_unique<spectrum::TForm1>(store, dialogs);
   // ~/.config/spectrum-viewer/spectrum-viewer.ini; the application's name stays unset (see above).
   QSettings settingsStore(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("spectrum-viewer"),
                           QStringLiteral("spectrum-viewer"));
   const spectrum::StoredSettings stored = spectrum::readStoredSettings(settingsStore);
+  // The language chosen last, whatever the system's: Russian unless English was chosen.
+  const spectrum::ApplicationLanguage language(stored.language);
+  spectrum::SignalStore store;
+  spectrum::QtDialogs dialogs;
+  std::unique_ptr<spectrum::TForm1> Form1 = std::make_unique<spectrum::TForm1>(store, dialogs);
   dialogs.setStartFolder(stored.lastFolder);
   Form1->restoreSettings(stored);
   Form1->show();

@@ -29,6 +29,7 @@
 #include "display/audio_player.h"
 #include "display/axis_widget.h"
 #include "display/item_combo_box.h"
+#include "display/language_menu.h"
 #include "display/paint_box.h"
 #include "display/picture_input.h"
 #include "display/recent_files_menu.h"
@@ -121,34 +122,35 @@ TForm1::~TForm1() {
 }
 
 void TForm1::buildControls() {
-  setWindowTitle(QStringLiteral("Просмотр спектра"));
+  setWindowTitle(tr("Просмотр спектра"));
 
   MainMenu1 = new QMenuBar(this);
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
   setMenuBar(MainMenu1);
-  N1 = MainMenu1->addMenu(QStringLiteral("Файл"));
-  N2 = N1->addAction(QStringLiteral("Открыть аудио файл"));
-  N3 = N1->addAction(QStringLiteral("Открыть файл данных"));
+  N1 = MainMenu1->addMenu(tr("Файл"));
+  N2 = N1->addAction(tr("Открыть аудио файл"));
+  N3 = N1->addAction(tr("Открыть файл данных"));
   N1->setObjectName(QStringLiteral("N1"));
   N2->setObjectName(QStringLiteral("N2"));
   N3->setObjectName(QStringLiteral("N3"));
-  N4 = N1->addAction(QStringLiteral("Открыть другой аудио файл…"));
+  N4 = N1->addAction(tr("Открыть другой аудио файл…"));
   N4->setObjectName(QStringLiteral("N4"));
   RecentMenu1 = new RecentFilesMenu(N1, this);
   N1->addSeparator();
-  N7 = N1->addAction(QStringLiteral("Сохранить изображение…"));
+  N7 = N1->addAction(tr("Сохранить изображение…"));
   N7->setObjectName(QStringLiteral("N7"));
-  N8 = N1->addAction(QStringLiteral("Экспорт данных…"));
+  N8 = N1->addAction(tr("Экспорт данных…"));
   N8->setObjectName(QStringLiteral("N8"));
   N1->addSeparator();
-  N9 = N1->addAction(QStringLiteral("Выход"));
+  N9 = N1->addAction(tr("Выход"));
   N9->setObjectName(QStringLiteral("N9"));
   N9->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   ViewMenu1 = new ViewMenu(MainMenu1, this);
-  N6 = ViewMenu1->menu->addAction(QStringLiteral("Перейти к времени…"));
+  N6 = ViewMenu1->menu->addAction(tr("Перейти к времени…"));
   N6->setObjectName(QStringLiteral("N6"));
   N6->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
   addAction(N6);  // the shortcut works wherever the focus is in the window
+  LanguageMenu1 = new LanguageMenu(ViewMenu1->menu, dialogs_, this);
 
   auto* client = new QWidget(this);
   QFont formFont = client->font();
@@ -164,7 +166,7 @@ void TForm1::buildControls() {
   Panel3->setLineWidth(1);
   Panel3->setFixedHeight(kToolPanelHeight);
 
-  Label1 = new QLabel(QStringLiteral("Размер FFT"), Panel3);
+  Label1 = new QLabel(tr("Размер FFT"), Panel3);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->move(8, 12);
   Label1->adjustSize();
@@ -179,7 +181,7 @@ void TForm1::buildControls() {
   // A wider size box pushes the shift's label and box along by as much.
   const int pushed = ComboBox1->width() - 73;
 
-  Label2 = new QLabel(QStringLiteral("Сдвиг"), Panel3);
+  Label2 = new QLabel(tr("Сдвиг"), Panel3);
   Label2->setObjectName(QStringLiteral("Label2"));
   Label2->move(152 + pushed, 11);
   Label2->adjustSize();
@@ -187,12 +189,12 @@ void TForm1::buildControls() {
   ComboBox2 = new ItemComboBox(Panel3);
   ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
   QStringList shiftItems;
-  for (const char* item : kShiftItems) shiftItems.append(QString::fromUtf8(item));
+  for (const char* item : kShiftItems) shiftItems.append(QCoreApplication::translate("AnalysisChoices", item));
   ComboBox2->addItems(shiftItems);
   ComboBox2->setItemIndex(0);
   ComboBox2->setGeometry(192 + pushed, 8, fittingWidth(*ComboBox2, 81), 21);
 
-  Label3 = new QLabel(QStringLiteral("Масштаб"), Panel3);
+  Label3 = new QLabel(tr("Масштаб"), Panel3);
   Label3->setObjectName(QStringLiteral("Label3"));
   Label3->move(284, 11);
   Label3->adjustSize();
@@ -358,11 +360,10 @@ void TForm1::showAnalysisProgress() {
   if (overviewShown_) {
     const AnalysisProgress exact = peaks_.progress();
     if (!overviewExact_) {
-      text = QStringLiteral("Обзор (предварительный): %1 %")
-                 .arg(100 * exact.ready / std::max<std::int64_t>(exact.wanted, 1));
+      text = tr("Обзор (предварительный): %1 %").arg(100 * exact.ready / std::max<std::int64_t>(exact.wanted, 1));
     }
   } else if (!progress.complete()) {
-    text = QStringLiteral("Расчёт: %1 %").arg(100 * progress.ready / std::max<std::int64_t>(progress.wanted, 1));
+    text = tr("Расчёт: %1 %").arg(100 * progress.ready / std::max<std::int64_t>(progress.wanted, 1));
   }
   StatusBar1->setPanel(kProgressPanel, kProgressPanelWidth, text);
 }
@@ -497,7 +498,7 @@ void TForm1::playOrStop(std::int32_t startColumn) {
   if (player_->play(std::move(samples), store_.sampleRate) == AudioPlayer::Start::kNoOutput) {
     if (!noAudioOutputShown_) {
       noAudioOutputShown_ = true;
-      dialogs_.showMessage(kNoAudioOutput);
+      dialogs_.showMessage(QCoreApplication::translate("spectrum::AudioPlayer", kNoAudioOutput).toStdString());
     }
     return;
   }

@@ -37,6 +37,7 @@ namespace spectrum {
 class AudioPlayer;
 class AxisWidget;
 class ItemComboBox;
+class LanguageMenu;
 class PaintBox;
 class RecentFilesMenu;
 class StatusBar;
@@ -65,6 +66,7 @@ class TForm1 : public QMainWindow {
   QAction* N9;  // Файл → Выход (Ctrl+Q)
   ViewMenu* ViewMenu1;  // Вид
   QAction* N6;  // Вид → Перейти к времени… (Ctrl+G)
+  LanguageMenu* LanguageMenu1;  // Вид → Язык
 
   // Tool panel along the top
   QFrame* Panel3;

@@ -17,7 +17,7 @@ namespace spectrum {
 
 namespace {
 
-constexpr const char* kExportCaption = "Экспорт данных";
+constexpr const char* kExportCaption = QT_TRANSLATE_NOOP("spectrum::TForm1", "Экспорт данных");
 
 }  // namespace
 
@@ -25,20 +25,22 @@ void TForm1::N8Click() {
   guardedCall([this] {
     if (store_.sampleCount <= 0 || store_.fftSize <= 0 || store_.shiftDivisor <= 0) return;
     if (store_.sampleRate <= 0) {
-      dialogs_.showError("Нельзя экспортировать данные: частота дискретизации равна " +
-                         std::to_string(store_.sampleRate) + " Гц!");
+      dialogs_.showError(
+          tr("Нельзя экспортировать данные: частота дискретизации равна %1 Гц!").arg(store_.sampleRate).toStdString());
       return;
     }
     const AnalysisSettings settings = analysisSettingsOf(store_);
     const std::optional<ExportTarget> target =
-        askExportTarget(kExportCaption, "Таблицы CSV (*.csv)", ".csv", framedColumnCount(store_.sampleCount, settings));
+        askExportTarget(tr(kExportCaption).toStdString(), tr("Таблицы CSV (*.csv)").toStdString(), ".csv",
+                        framedColumnCount(store_.sampleCount, settings));
     if (!target) return;
     OutputFile output(target->fileName, OutputFile::Wording::kWindow);
     const ColumnRange columns = target->extent.columns;
     const MagnitudeTable table{signalSpanOf(store_), settings, store_.sampleRate, columns.first, columns.end};
     bool written = false;
-    const bool ranToItsEnd = dialogs_.runTask(
-        kExportCaption, [&](TaskProgress& progress) { written = writeMagnitudeCsv(table, output, progress); });
+    const bool ranToItsEnd = dialogs_.runTask(tr(kExportCaption).toStdString(), [&](TaskProgress& progress) {
+      written = writeMagnitudeCsv(table, output, progress);
+    });
     // A Cancel leaves no file: the output's temporary one goes with it.
     if (written && ranToItsEnd) output.commit();
   });

@@ -23,7 +23,7 @@ std::optional<TForm1::ExportTarget> TForm1::askExportTarget(const std::string& c
   if (!extent) return std::nullopt;
   // The recording's own name with the file's extension, in the folder the dialog offers.
   const std::filesystem::path stem = std::filesystem::path(signalFileName_).stem();
-  const std::string suggested = (stem.empty() ? std::string("спектр") : stem.string()) + extension;
+  const std::string suggested = (stem.empty() ? tr("спектр").toStdString() : stem.string()) + extension;
   const std::optional<std::string> fileName = dialogs_.chooseSaveFile(caption, filter, suggested);
   if (!fileName) return std::nullopt;
   return ExportTarget{*extent, *fileName};

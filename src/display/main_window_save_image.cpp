@@ -24,7 +24,7 @@ namespace spectrum {
 
 namespace {
 
-const std::string kCaption = "Сохранить изображение";
+constexpr const char* kCaption = QT_TRANSLATE_NOOP("spectrum::TForm1", "Сохранить изображение");
 constexpr auto kViewPoll = std::chrono::milliseconds(20);
 // Rounds of waiting for the view's columns. One is enough: it ends only when the analysis has them
 // all, and they stay held while the view does not move; more than a few mean something is wrong.
@@ -45,7 +45,8 @@ void TForm1::N7Click() {
     showFFT();
     const AnalysisSettings settings = analysisSettingsOf(store_);
     const std::int64_t width = spectrogramWidth(store_.sampleCount, settings);
-    const std::optional<ExportTarget> target = askExportTarget(kCaption, "Изображения PNG (*.png)", ".png", width);
+    const std::optional<ExportTarget> target =
+        askExportTarget(tr(kCaption).toStdString(), tr("Изображения PNG (*.png)").toStdString(), ".png", width);
     if (!target) return;
     const ColumnRange columns = target->extent.columns;
     if (target->extent.kind == ExportExtent::Kind::kView) {
@@ -62,7 +63,7 @@ bool TForm1::waitForCompleteView() {
     if (viewComplete()) return true;
     // Only progress may be asked from the task's thread; the composition stays on this one.
     const bool overview = overviewShown_;
-    const bool waited = dialogs_.runTask(kCaption, [&](TaskProgress& task) {
+    const bool waited = dialogs_.runTask(tr(kCaption).toStdString(), [&](TaskProgress& task) {
       for (;;) {
         const AnalysisProgress progress = overview ? peaks_.progress() : tiles_.progress();
         task.report(progress.ready, progress.wanted);
@@ -73,7 +74,7 @@ bool TForm1::waitForCompleteView() {
     if (!waited) return false;
   }
   showFFT();
-  if (!viewComplete()) throw AppError("Видимая часть не рассчитана, изображение не сохранено");
+  if (!viewComplete()) throw AppError(tr("Видимая часть не рассчитана, изображение не сохранено").toStdString());
   return true;
 }
 
@@ -110,7 +111,7 @@ void TForm1::saveViewImage(const std::string& fileName) {
   placement.secondsPerColumn = secondsPerColumn * columnsPerViewPixel();
   placement.clock = static_cast<double>(store_.sampleCount) / std::max(store_.sampleRate, 1) >= 3600;
   placement.shown = shownBand();
-  dialogs_.runTask(kCaption, [&](TaskProgress& task) {
+  dialogs_.runTask(tr(kCaption).toStdString(), [&](TaskProgress& task) {
     try {
       writeInLook(picture, look, placement, ImageFormat::kPng, output, reportingRows(task, 0, picture.height()),
                   marks.empty() ? nullptr : &marks);
@@ -127,7 +128,7 @@ void TForm1::saveColumnsImage(const std::string& fileName, std::int64_t first, s
                               analysisSettingsOf(store_)};
   const ViewChoices look = ViewMenu1->choices();
   // On the task's thread: the samples stay as they are while the window waits for it.
-  dialogs_.runTask(kCaption, [&](TaskProgress& task) {
+  dialogs_.runTask(tr(kCaption).toStdString(), [&](TaskProgress& task) {
     try {
       writeColumnsInLook(signal, look, ColumnRange{first, end}, ImageFormat::kPng, output, task);
       output.commit();

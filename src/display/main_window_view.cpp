@@ -6,6 +6,7 @@
 #include "common/app_error.h"
 #include "common/number_format.h"
 #include "display/axis_widget.h"
+#include "display/language_menu.h"
 #include "display/main_window.h"
 #include "display/paint_box.h"
 #include "display/recent_files_menu.h"
@@ -92,10 +93,11 @@ void TForm1::askFrequencyBand() {
     const auto number = [](double hz) { return fixedText(hz, std::fmod(hz, 1.0) == 0 ? 0 : 1, "."); };
     const std::string current =
         band.whole() ? "0-" + number(nyquist) : number(band.lowHz) + "-" + number(band.highHz);
-    const std::string answer = dialogs_.inputBox("Полоса частот", "От и до, Гц:", current);
+    const std::string answer =
+        dialogs_.inputBox(tr("Полоса частот").toStdString(), tr("От и до, Гц:").toStdString(), current);
     if (answer == current) return;
     const std::optional<FrequencyBand> typed = parseFrequencyBand(answer);
-    if (!typed) throw AppError("Полоса частот задаётся двумя числами, от и до, например 300-3400");
+    if (!typed) throw AppError(tr("Полоса частот задаётся двумя числами, от и до, например 300-3400").toStdString());
     ViewChoices choices = ViewMenu1->choices();
     choices.band = *typed;
     if (choices.band.lowHz <= 0 && choices.band.highHz >= nyquist) choices.band = {};
@@ -121,6 +123,7 @@ void TForm1::PaintBox2ShiftWheel(double steps, int y) {
 
 void TForm1::restoreSettings(const StoredSettings& settings) {
   ViewMenu1->setChoices(settings.view);
+  LanguageMenu1->setSpoken(settings.language);
   viewChoicesChanged();
   if (settings.geometry) {
     resize(settings.geometry->size());
@@ -142,6 +145,7 @@ StoredSettings TForm1::settingsToStore() const {
   settings.geometry = QRect(normal.topLeft() - (geometry().topLeft() - pos()), normal.size());
   settings.recentFiles = RecentMenu1->files();
   settings.dataRate = dataRate_;
+  settings.language = LanguageMenu1->chosen();
   return settings;
 }
 

@@ -62,7 +62,8 @@ void TForm1::N6Click() {
         formatThousandths(static_cast<std::int64_t>(std::llround(static_cast<long double>(left) * hop * 1000 /
                                                                  std::max(store_.sampleRate, 1))),
                           separator);
-    const std::string text = dialogs_.inputBox("Перейти к времени", "Время (с):", current);
+    const std::string text =
+        dialogs_.inputBox(tr("Перейти к времени").toStdString(), tr("Время (с):").toStdString(), current);
     if (text == current) return;
     const GoToTimeAnswer answer =
         columnOfTimeText(text, separator, store_.sampleCount, store_.sampleRate, hop);

@@ -129,8 +129,8 @@ bool QtDialogs::runTask(const std::string& caption, const std::function<void(Tas
     QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
   });
 
-  QProgressDialog dialog(QString::fromStdString(caption), QStringLiteral("Отмена"), 0, 1000,
-                         QApplication::activeWindow());
+  QProgressDialog dialog(QString::fromStdString(caption), QCoreApplication::translate("spectrum::QtDialogs", "Отмена"),
+                         0, 1000, QApplication::activeWindow());
   dialog.setWindowTitle(QCoreApplication::applicationName());
   dialog.setWindowModality(Qt::WindowModal);
   dialog.setMinimumDuration(kProgressDelayMs);

@@ -7,7 +7,7 @@
 namespace spectrum {
 
 RecentFilesMenu::RecentFilesMenu(QMenu* fileMenu, QObject* parent) : QObject(parent) {
-  menu = fileMenu->addMenu(QStringLiteral("Недавние файлы"));
+  menu = fileMenu->addMenu(tr("Недавние файлы"));
   menu->setObjectName(QStringLiteral("RecentFilesMenu"));
   showFiles();
 }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -9,12 +10,14 @@ namespace spectrum {
 
 namespace {
 
-QString floorText(std::int32_t floorDb) { return QStringLiteral("−%1 дБ").arg(-floorDb); }
+QString floorText(std::int32_t floorDb) {
+  return QCoreApplication::translate("spectrum::ViewMenu", "−%1 дБ").arg(-floorDb);
+}
 
 QString paletteText(Palette palette) {
   switch (palette) {
     case Palette::kInverseGrey:
-      return QStringLiteral("Инверсная серая");
+      return QCoreApplication::translate("spectrum::ViewMenu", "Инверсная серая");
     case Palette::kViridis:
       return QStringLiteral("Viridis");
     case Palette::kMagma:
@@ -22,7 +25,7 @@ QString paletteText(Palette palette) {
     case Palette::kGrey:
       break;
   }
-  return QStringLiteral("Серая");
+  return QCoreApplication::translate("spectrum::ViewMenu", "Серая");
 }
 
 std::vector<QAction*> exclusiveItems(QMenu* menu, const QStringList& texts) {
@@ -41,34 +44,34 @@ std::vector<QAction*> exclusiveItems(QMenu* menu, const QStringList& texts) {
 }  // namespace
 
 ViewMenu::ViewMenu(QMenuBar* bar, QObject* parent) : QObject(parent) {
-  menu = bar->addMenu(QStringLiteral("Вид"));
+  menu = bar->addMenu(tr("Вид"));
   menu->setObjectName(QStringLiteral("ViewMenu"));
 
-  brightnessMenu = menu->addMenu(QStringLiteral("Яркость"));
+  brightnessMenu = menu->addMenu(tr("Яркость"));
   QStringList brightness;
   for (const std::int32_t gain : kLevelGains) {
-    brightness.append(gain == 1 ? QStringLiteral("Линейная") : QStringLiteral("Линейная ×%1").arg(gain));
+    brightness.append(gain == 1 ? tr("Линейная") : tr("Линейная ×%1").arg(gain));
   }
-  brightness.append(QStringLiteral("Логарифмическая (дБ)"));
+  brightness.append(tr("Логарифмическая (дБ)"));
   brightnessActions = exclusiveItems(brightnessMenu, brightness);
 
-  floorMenu = menu->addMenu(QStringLiteral("Нижний предел"));
+  floorMenu = menu->addMenu(tr("Нижний предел"));
   QStringList floors;
   for (const std::int32_t floorDb : kLevelFloorsDb) floors.append(floorText(floorDb));
   floorActions = exclusiveItems(floorMenu, floors);
 
-  paletteMenu = menu->addMenu(QStringLiteral("Палитра"));
+  paletteMenu = menu->addMenu(tr("Палитра"));
   QStringList palettes;
   for (const Palette palette : kPalettes) palettes.append(paletteText(palette));
   paletteActions = exclusiveItems(paletteMenu, palettes);
 
   menu->addSeparator();
-  bandAction = menu->addAction(QStringLiteral("Полоса частот…"));
-  wholeBandAction = menu->addAction(QStringLiteral("Вся полоса"));
+  bandAction = menu->addAction(tr("Полоса частот…"));
+  wholeBandAction = menu->addAction(tr("Вся полоса"));
   menu->addSeparator();
-  axesAction = menu->addAction(QStringLiteral("Шкалы"));
+  axesAction = menu->addAction(tr("Шкалы"));
   axesAction->setCheckable(true);
-  devicePixelsAction = menu->addAction(QStringLiteral("Столбец на точку экрана"));
+  devicePixelsAction = menu->addAction(tr("Столбец на точку экрана"));
   devicePixelsAction->setCheckable(true);
 
   for (const std::vector<QAction*>* actions : {&brightnessActions, &floorActions, &paletteActions}) {

@@ -94,6 +94,8 @@ StoredSettings readStoredSettings(QSettings& store) {
   settings.recentFiles = readRecentFiles(store);
   const int rate = store.value(QStringLiteral("files/dataRate")).toInt(&ok);
   if (ok) settings.dataRate = rate;
+  settings.language =
+      languageOfKey(store.value(QStringLiteral("view/language")).toString()).value_or(Language::kRussian);
   return settings;
 }
 
@@ -121,6 +123,7 @@ void writeStoredSettings(QSettings& store, const StoredSettings& settings) {
   if (!settings.lastFolder.isEmpty()) store.setValue(QStringLiteral("files/lastFolder"), settings.lastFolder);
   writeRecentFiles(store, settings.recentFiles);
   if (settings.dataRate) store.setValue(QStringLiteral("files/dataRate"), *settings.dataRate);
+  store.setValue(QStringLiteral("view/language"), languageKey(settings.language));
   store.sync();
 }
 

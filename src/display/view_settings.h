@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "view/recent_files.h"
+#include "display/language.h"
 #include "view/view_choices.h"
 
 class QSettings;
@@ -22,6 +23,7 @@ struct StoredSettings {
   QString lastFolder;             // of the file opened last
   std::vector<RecentFile> recentFiles;   // «Недавние файлы», newest first
   std::optional<std::int32_t> dataRate;  // the rate last given for a data file
+  Language language = Language::kRussian;  // chosen last; the window speaks it from its start
 };
 
 // The version written; a store written by a later one is not read.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/number_format.h"
+#include "common/translation.h"
 #include "view/axis_ticks.h"
 
 namespace spectrum {
@@ -24,7 +25,8 @@ struct Glyph {
   std::uint8_t rows[kGlyphHeight];  // bit 4 is the leftmost pixel
 };
 
-// Only what the scales' labels use: digits, separators, and the letters of Гц and кГц.
+// Only what the scales' labels use: digits, separators, and the letters of the units in either
+// language (Гц and кГц, Hz and kHz).
 constexpr Glyph kGlyphs[] = {
     {U'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}}, {U'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
     {U'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}}, {U'3', {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E}},
@@ -34,7 +36,8 @@ constexpr Glyph kGlyphs[] = {
     {U',', {0x00, 0x00, 0x00, 0x00, 0x0C, 0x04, 0x08}}, {U'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}},
     {U':', {0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x0C, 0x00}}, {U' ', {0, 0, 0, 0, 0, 0, 0}},
     {U'Г', {0x1F, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10}}, {U'ц', {0x00, 0x12, 0x12, 0x12, 0x12, 0x1F, 0x01}},
-    {U'к', {0x00, 0x00, 0x12, 0x14, 0x18, 0x14, 0x12}},
+    {U'к', {0x00, 0x00, 0x12, 0x14, 0x18, 0x14, 0x12}}, {U'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+    {U'z', {0x00, 0x00, 0x1F, 0x02, 0x04, 0x08, 0x1F}}, {U'k', {0x10, 0x10, 0x12, 0x14, 0x18, 0x14, 0x12}},
 };
 
 std::vector<char32_t> codePoints(const std::string& utf8) {
@@ -89,7 +92,7 @@ void frameWithAxes(const GreyImage& picture, const AxesPlacement& placement, Gre
   const std::string separator = ".";
   const std::vector<AxisTick> frequencies =
       frequencyTicks(placement.shown.lowHz, placement.shown.highHz, picture.height(), 2 * (kGlyphHeight + kGap), separator);
-  std::int32_t widest = textWidth("0 Гц");
+  std::int32_t widest = textWidth("0" + translate("AxisTicks", " Гц"));
   for (const AxisTick& tick : frequencies) widest = std::max(widest, textWidth(tick.label));
   const std::int32_t left = widest + kGap + kTickLength;
   const std::int32_t bottom = kTickLength + kGap + kGlyphHeight + kGap;

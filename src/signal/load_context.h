@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/dialogs.h"
+#include "common/translation.h"
 
 namespace spectrum {
 
@@ -25,6 +26,6 @@ struct LoadContext {
 };
 
 // The caption of the progress shown while a file's samples are read.
-inline constexpr const char* kReadingCaption = "Чтение файла";
+inline constexpr const char* kReadingCaption = SPECTRUM_TRANSLATABLE("Loading", "Чтение файла");
 
 }  // namespace spectrum

@@ -10,6 +10,7 @@
 
 #include "common/app_error.h"
 #include "common/str_to_int.h"
+#include "common/translation.h"
 #include "signal/io_error_text.h"
 #include "signal/read_only_file.h"
 #include "signal/sample_reading.h"
@@ -32,7 +33,7 @@ std::optional<std::vector<std::int16_t>> readValues(const ReadOnlyFile& file, Di
 
   std::optional<SampleRead> read;
   try {
-    const bool finished = dialogs.runTask(kReadingCaption, [&](TaskProgress& progress) {
+    const bool finished = dialogs.runTask(translate("Loading", kReadingCaption), [&](TaskProgress& progress) {
       read = readSamples(file, 0, count, progress);
     });
     if (!finished) read.reset();
@@ -60,7 +61,8 @@ std::optional<RawSignal> readDataFile(const std::string& fileName, LoadContext& 
 
   RawSignal signal;
   const std::string offered = context.offeredRate.empty() ? std::string(kDefaultRate) : context.offeredRate;
-  signal.rate = StrToInt(dialogs.inputBox(kRateCaption, kRatePrompt, offered));
+  signal.rate = StrToInt(dialogs.inputBox(translate("RawDataLoader", kRateCaption),
+                                          translate("RawDataLoader", kRatePrompt), offered));
   if (context.rateTaken) context.rateTaken(signal.rate);
   std::optional<std::vector<std::int16_t>> values = readValues(*file, dialogs);
   if (!values) return std::nullopt;

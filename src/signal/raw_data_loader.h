@@ -2,13 +2,14 @@
 
 #include <string>
 
+#include "common/translation.h"
 #include "signal/load_context.h"
 #include "signal/signal_store.h"
 
 namespace spectrum {
 
-inline constexpr const char* kRateCaption = "Введите частоту дискретизации";
-inline constexpr const char* kRatePrompt = "Частота (Гц)";
+inline constexpr const char* kRateCaption = SPECTRUM_TRANSLATABLE("RawDataLoader", "Введите частоту дискретизации");
+inline constexpr const char* kRatePrompt = SPECTRUM_TRANSLATABLE("RawDataLoader", "Частота (Гц)");
 inline constexpr const char* kDefaultRate = "48000";
 
 // Loads a headerless file of signed 16-bit little-endian values (file size div 2 of them) with a

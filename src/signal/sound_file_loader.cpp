@@ -13,6 +13,7 @@
 
 #include "common/app_error.h"
 #include "common/number_format.h"
+#include "common/translation.h"
 #include "signal/io_error_text.h"
 #include "signal/read_only_file.h"
 #include "signal/signal_commit.h"
@@ -30,7 +31,7 @@ std::string withoutTrailingStops(std::string text) {
 }
 
 AppError unreadable(const std::string& reason) {
-  std::string message = "Не удалось прочитать звуковой файл: ";
+  std::string message = translate("SoundFileLoader", "Не удалось прочитать звуковой файл: ");
   message += withoutTrailingStops(reason);
   return AppError(message);
 }
@@ -196,7 +197,7 @@ std::optional<SoundSignal> readSoundFile(const std::string& fileName, LoadContex
     if (source->readError() != 0) throw unreadable(systemErrorText(source->readError()));
     throw unreadable(sf_strerror(nullptr));
   }
-  if (info.channels < 1) throw unreadable("в файле нет ни одного канала");
+  if (info.channels < 1) throw unreadable(translate("SoundFileLoader", "в файле нет ни одного канала"));
   // libsndfile cannot always tell the length (an Ogg file cut short); it is then found by reading.
   const bool lengthKnown = info.frames >= 0 && info.frames != SF_COUNT_MAX;
   if (lengthKnown) checkSignalLength(info.frames);
@@ -204,8 +205,9 @@ std::optional<SoundSignal> readSoundFile(const std::string& fileName, LoadContex
   int channel = info.channels == 1 ? 0 : kMeanOfChannels;
   if (info.channels > 1) {
     const std::vector<std::string> items = channelItems(info.channels);
-    const std::optional<int> item = context.dialogs.chooseItem(
-        kChannelCaption, channelPrompt(info.channels), items, static_cast<int>(items.size()) - 1);
+    const std::optional<int> item =
+        context.dialogs.chooseItem(translate("SoundFileLoader", kChannelCaption), channelPrompt(info.channels), items,
+                                   static_cast<int>(items.size()) - 1);
     if (!item || *item < 0 || *item >= static_cast<int>(items.size())) return std::nullopt;
     channel = channelOfItem(*item, info.channels);
   }
@@ -216,7 +218,7 @@ std::optional<SoundSignal> readSoundFile(const std::string& fileName, LoadContex
   try {
     signal.samples = reserveSamples(lengthKnown ? info.frames : 0);
     std::optional<std::int64_t> clipped;
-    const bool finished = context.dialogs.runTask(kReadingCaption, [&](TaskProgress& progress) {
+    const bool finished = context.dialogs.runTask(translate("Loading", kReadingCaption), [&](TaskProgress& progress) {
       clipped = readFrames(handle.get(), *source, info, channel, signal.samples, progress);
     });
     if (!finished || !clipped) return std::nullopt;
@@ -226,7 +228,8 @@ std::optional<SoundSignal> readSoundFile(const std::string& fileName, LoadContex
   }
   // A file that declares no samples loads as an empty signal; one that could not say how many
   // it holds and gives none is not a recording that can be shown.
-  if (!lengthKnown && signal.samples.empty()) throw unreadable("ни одного отсчёта не прочитано");
+  if (!lengthKnown && signal.samples.empty())
+    throw unreadable(translate("SoundFileLoader", "ни одного отсчёта не прочитано"));
 
   facts.format = formatName(info.format);
   facts.channelCount = info.channels;
@@ -270,24 +273,25 @@ std::int64_t convertFrames(std::span<const double> interleaved, int channelCount
 
 void checkSignalLength(std::int64_t frames) {
   if (frames <= kMaxSignalSamples) return;
-  std::string message = "Слишком длинная запись: ";
+  std::string message = translate("SoundFileLoader", "Слишком длинная запись: ");
   message += std::to_string(frames);
-  message += " отсчётов, а можно не больше ";
+  message += translate("SoundFileLoader", " отсчётов, а можно не больше ");
   message += std::to_string(kMaxSignalSamples);
   throw AppError(message);
 }
 
 std::vector<std::string> channelItems(int channelCount) {
   std::vector<std::string> items;
-  for (int channel = 1; channel <= channelCount; ++channel) items.push_back("Канал " + std::to_string(channel));
-  items.emplace_back("Среднее всех каналов");
+  for (int channel = 1; channel <= channelCount; ++channel)
+    items.push_back(translate("SoundFileLoader", "Канал ") + std::to_string(channel));
+  items.push_back(translate("SoundFileLoader", "Среднее всех каналов"));
   return items;
 }
 
 std::string channelPrompt(int channelCount) {
-  std::string prompt = "Каналов в файле: ";
+  std::string prompt = translate("SoundFileLoader", "Каналов в файле: ");
   prompt += std::to_string(channelCount);
-  prompt += ". Показать:";
+  prompt += translate("SoundFileLoader", ". Показать:");
   return prompt;
 }
 
@@ -295,19 +299,22 @@ int channelOfItem(int item, int channelCount) { return item < channelCount ? ite
 
 std::string soundFileReport(const SoundFileFacts& facts, std::string_view decimalSeparator) {
   std::string report;
-  report += "Формат=" + facts.format + "\r";
-  report += "Каналов=" + std::to_string(facts.channelCount) + "\r";
-  report += "Бит=" + (facts.bits > 0 ? std::to_string(facts.bits) : std::string("—")) + "\r";
-  report += "Дискретизация=" + std::to_string(facts.rate) + "\r";
+  report += translate("FileReport", "Формат=") + facts.format + "\r";
+  report += translate("FileReport", "Каналов=") + std::to_string(facts.channelCount) + "\r";
+  report += translate("FileReport", "Бит=") + (facts.bits > 0 ? std::to_string(facts.bits) : std::string("—")) + "\r";
+  report += translate("FileReport", "Дискретизация=") + std::to_string(facts.rate) + "\r";
   std::string duration;
   // Whole milliseconds as the WAV report writes them; frames < 2^31 keeps 1000 * frames in range.
   if (facts.rate > 0) duration = formatThousandths(1000 * facts.frames / facts.rate, decimalSeparator);
-  report += "Продолжительность (с)=" + duration + "\r";
-  report += "Длина (отсчётов)=" + std::to_string(facts.frames) + "\r";
+  report += translate("FileReport", "Продолжительность (с)=") + duration + "\r";
+  report += translate("FileReport", "Длина (отсчётов)=") + std::to_string(facts.frames) + "\r";
   if (facts.channelCount > 1) {
-    report += "Канал=" + (facts.channel == kMeanOfChannels ? std::string("среднее") : std::to_string(facts.channel + 1)) + "\r";
+    const std::string channel =
+        facts.channel == kMeanOfChannels ? translate("FileReport", "среднее") : std::to_string(facts.channel + 1);
+    report += translate("FileReport", "Канал=") + channel + "\r";
   }
-  if (facts.clipped > 0) report += "Ограничено отсчётов=" + std::to_string(facts.clipped) + "\r";
+  if (facts.clipped > 0)
+    report += translate("FileReport", "Ограничено отсчётов=") + std::to_string(facts.clipped) + "\r";
   return report;
 }
 

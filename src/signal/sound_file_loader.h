@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/translation.h"
 #include "signal/load_context.h"
 #include "signal/signal_store.h"
 
@@ -18,7 +19,7 @@ inline constexpr std::int64_t kMaxSignalSamples = std::numeric_limits<std::int32
 // Which channel of a recording becomes the signal: a channel index from 0, or their mean.
 inline constexpr int kMeanOfChannels = -1;
 
-inline constexpr const char* kChannelCaption = "Выбор канала";
+inline constexpr const char* kChannelCaption = SPECTRUM_TRANSLATABLE("SoundFileLoader", "Выбор канала");
 
 // A sample given as a fraction of full scale (libsndfile's normalised doubles: every integer
 // format's most negative value is -1) made a 16-bit sample: times 32768, rounded to the nearest

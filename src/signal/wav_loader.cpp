@@ -8,6 +8,7 @@
 
 #include "common/app_error.h"
 #include "common/number_format.h"
+#include "common/translation.h"
 #include "signal/io_error_text.h"
 #include "signal/read_only_file.h"
 #include "signal/sample_reading.h"
@@ -47,7 +48,7 @@ std::optional<std::vector<std::int16_t>> readWaveSamples(const ReadOnlyFile& fil
                                                          Dialogs& dialogs) {
   std::optional<SampleRead> read;
   try {
-    const bool finished = dialogs.runTask(kReadingCaption, [&](TaskProgress& progress) {
+    const bool finished = dialogs.runTask(translate("Loading", kReadingCaption), [&](TaskProgress& progress) {
       read = readSamples(file, kWaveHeaderSize, dataSize / 2, progress);
     });
     if (!finished) read.reset();
@@ -87,7 +88,7 @@ std::optional<WaveSignal> readWaveFile(const std::string& fileName, LoadContext&
   const WaveHeader header = parseWaveHeader(bytes);
   const std::string report = headerReport(header, context.decimalSeparator);
   if (!headerAccepted(header)) {
-    context.dialogs.showMessage(report + "\r" + std::string(kWrongFormat));
+    context.dialogs.showMessage(report + "\r" + translate("WavLoader", kWrongFormat.data()));
     outcome = LoadOutcome::kRejected;
     return std::nullopt;
   }
@@ -119,16 +120,17 @@ WaveHeader parseWaveHeader(std::span<const std::uint8_t, kWaveHeaderSize> bytes)
 std::string headerReport(const WaveHeader& header, std::string_view decimalSeparator) {
   const std::optional<std::int64_t> milliseconds = durationMilliseconds(header);
   std::string report;
-  report += "Маркер1=" + header.riffTag + "\r";
-  report += "Маркер2=" + header.waveTag + "\r";
-  report += "Маркер3=" + header.fmtTag + "\r";
-  report += "Маркер4=" + header.dataTag + "\r";
-  report += "Каналов=" + std::to_string(header.channelCount) + "\r";
-  report += "Бит=" + std::to_string(header.bitsPerSample) + "\r";
-  report += "Дискретизация=" + std::to_string(header.samplesPerSecond) + "\r";
+  report += translate("FileReport", "Маркер1=") + header.riffTag + "\r";
+  report += translate("FileReport", "Маркер2=") + header.waveTag + "\r";
+  report += translate("FileReport", "Маркер3=") + header.fmtTag + "\r";
+  report += translate("FileReport", "Маркер4=") + header.dataTag + "\r";
+  report += translate("FileReport", "Каналов=") + std::to_string(header.channelCount) + "\r";
+  report += translate("FileReport", "Бит=") + std::to_string(header.bitsPerSample) + "\r";
+  report += translate("FileReport", "Дискретизация=") + std::to_string(header.samplesPerSecond) + "\r";
   // A byte rate of 0 gives no duration: the line keeps its label and shows no value.
-  report += "Продолжительность (с)=" + (milliseconds ? formatThousandths(*milliseconds, decimalSeparator) : "") + "\r";
-  report += "Длина (байт)=" + std::to_string(header.dataSize) + "\r";
+  report += translate("FileReport", "Продолжительность (с)=") +
+            (milliseconds ? formatThousandths(*milliseconds, decimalSeparator) : "") + "\r";
+  report += translate("FileReport", "Длина (байт)=") + std::to_string(header.dataSize) + "\r";
   return report;
 }
 

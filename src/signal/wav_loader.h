@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/translation.h"
 #include "signal/load_context.h"
 #include "signal/signal_store.h"
 
@@ -35,7 +36,7 @@ std::string headerReport(const WaveHeader& header, std::string_view decimalSepar
 bool headerAccepted(const WaveHeader& header);
 
 // Appended to the report (after one more "\r") when the header is rejected.
-inline constexpr std::string_view kWrongFormat = "Файл не подходит по формату!";
+inline constexpr std::string_view kWrongFormat = SPECTRUM_TRANSLATABLE("WavLoader", "Файл не подходит по формату!");
 
 // How a WAV load that did not fail ended.
 enum class LoadOutcome {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/translation.h"
+
 namespace spectrum {
 
 namespace {
@@ -101,8 +103,9 @@ std::vector<AxisTick> frequencyTicks(double lowHz, double highHz, std::int32_t p
   const double step = decimalTickStep(hzPerPixel, minimumSpacing);
   const std::int32_t kiloDecimals = decimalsFor(step / 1000);
   forEachMultiple(lowHz, highHz, step, [&](double f) {
-    std::string label = f < 1000 - 1e-6 ? fixedText(f, decimalsFor(step), decimalSeparator) + " Гц"
-                                         : fixedText(f / 1000, kiloDecimals, decimalSeparator) + " кГц";
+    std::string label = f < 1000 - 1e-6
+                            ? fixedText(f, decimalsFor(step), decimalSeparator) + translate("AxisTicks", " Гц")
+                            : fixedText(f / 1000, kiloDecimals, decimalSeparator) + translate("AxisTicks", " кГц");
     ticks.push_back({(highHz - f) / hzPerPixel, std::move(label)});
   });
   return ticks;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/number_format.h"
+#include "common/translation.h"
 
 namespace spectrum {
 
@@ -14,10 +15,10 @@ static_assert(std::numeric_limits<long double>::digits >= 64, "extended precisio
 
 namespace {
 
-constexpr const char* kTimeCaption = "Время: ";
-constexpr const char* kFrequencyCaption = "Частота: ";
-constexpr const char* kSecondsSuffix = " c";  // Latin c
-constexpr const char* kHertzSuffix = " Гц";
+constexpr const char* kTimeCaption = SPECTRUM_TRANSLATABLE("Readout", "Время: ");
+constexpr const char* kFrequencyCaption = SPECTRUM_TRANSLATABLE("Readout", "Частота: ");
+constexpr const char* kSecondsSuffix = SPECTRUM_TRANSLATABLE("Readout", " c");  // Latin c
+constexpr const char* kHertzSuffix = SPECTRUM_TRANSLATABLE("Readout", " Гц");
 
 // The nearest integer, halves to the even neighbour (the default rounding mode), clamped into
 // the 64-bit range so that the conversion is always defined; NaN gives 0.
@@ -33,7 +34,7 @@ std::int64_t nearestInt64(long double value) {
 }  // namespace
 
 ReadoutTexts cursorReadout(const ReadoutInput& input, std::string_view decimalSeparator) {
-  ReadoutTexts texts{kTimeCaption, kFrequencyCaption};
+  ReadoutTexts texts{translate("Readout", kTimeCaption), translate("Readout", kFrequencyCaption)};
   if (input.sampleCount <= 0) return texts;
 
   // The shift divisor 2^(k+1) / 2 of the selected item: 1 .. 64, and 0.5 with no item selected.
@@ -50,12 +51,12 @@ ReadoutTexts cursorReadout(const ReadoutInput& input, std::string_view decimalSe
     // column 1 gives just above 2.5 ms); the extended product is exact.
     const std::int64_t milliseconds = nearestInt64(static_cast<long double>(t) * 1000.0L);
     texts.time += formatThousandths(milliseconds, decimalSeparator);
-    texts.time += kSecondsSuffix;
+    texts.time += translate("Readout", kSecondsSuffix);
   }
 
   if (const std::optional<double> f = readoutFrequency(input)) {
     texts.frequency += std::to_string(nearestInt64(*f));
-    texts.frequency += kHertzSuffix;
+    texts.frequency += translate("Readout", kHertzSuffix);
   }
   return texts;
 }

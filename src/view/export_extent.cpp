@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/number_format.h"
+#include "common/translation.h"
 #include "view/go_to_time.h"
 
 namespace spectrum {
@@ -26,11 +27,11 @@ RangeAnswer columnsBetweenSeconds(long double fromSeconds, long double toSeconds
                                   std::string_view decimalSeparator) {
   RangeAnswer answer;
   if (fromSeconds < 0 || toSeconds < 0) {
-    answer.refusal = "Время не может быть отрицательным!";
+    answer.refusal = translate("TimeInput", "Время не может быть отрицательным!");
     return answer;
   }
   if (fromSeconds > toSeconds) {
-    answer.refusal = "Начало отрезка позже его конца!";
+    answer.refusal = translate("ExportExtent", "Начало отрезка позже его конца!");
     return answer;
   }
   if (sampleRate <= 0 || hop <= 0 || fromSeconds * sampleRate > static_cast<long double>(sampleCount)) {
@@ -41,7 +42,7 @@ RangeAnswer columnsBetweenSeconds(long double fromSeconds, long double toSeconds
   const long double lastFrame = std::floor(toSeconds * sampleRate / hop);
   const long double end = std::min(lastFrame + 1, static_cast<long double>(width));
   if (firstFrame >= end) {
-    answer.refusal = "На этом отрезке не начинается ни один кадр!";
+    answer.refusal = translate("ExportExtent", "На этом отрезке не начинается ни один кадр!");
     return answer;
   }
   answer.columns = {static_cast<std::int64_t>(firstFrame), static_cast<std::int64_t>(end)};
@@ -49,8 +50,11 @@ RangeAnswer columnsBetweenSeconds(long double fromSeconds, long double toSeconds
 }
 
 std::optional<ExportExtent> askExportExtent(Dialogs& dialogs, const ExportExtentQuestion& question) {
-  const std::vector<std::string> items{"Видимую часть", "Всю запись", "Отрезок времени…"};
-  const std::optional<int> chosen = dialogs.chooseItem(question.caption, "Что сохранить:", items, 0);
+  const std::vector<std::string> items{translate("ExportExtent", "Видимую часть"),
+                                       translate("ExportExtent", "Всю запись"),
+                                       translate("ExportExtent", "Отрезок времени…")};
+  const std::optional<int> chosen =
+      dialogs.chooseItem(question.caption, translate("ExportExtent", "Что сохранить:"), items, 0);
   if (!chosen) return std::nullopt;
   if (*chosen == 0) return ExportExtent{ExportExtent::Kind::kView, question.visible};
   if (*chosen == 1) return ExportExtent{ExportExtent::Kind::kWhole, {0, question.width}};
@@ -62,16 +66,16 @@ std::optional<ExportExtent> askExportExtent(Dialogs& dialogs, const ExportExtent
   const std::string toDefault = secondsText(
       columnSeconds(std::max(question.visible.end - 1, question.visible.first), question.hop, question.sampleRate),
       separator);
-  const std::string fromText = dialogs.inputBox(question.caption, "С (с):", fromDefault);
+  const std::string fromText = dialogs.inputBox(question.caption, translate("ExportExtent", "С (с):"), fromDefault);
   long double from = 0;
   if (!parseSeconds(fromText, separator, from)) {
-    dialogs.showError("«" + fromText + "» — не число секунд!");
+    dialogs.showError(translate("TimeInput", "«") + fromText + translate("TimeInput", "» — не число секунд!"));
     return std::nullopt;
   }
-  const std::string toText = dialogs.inputBox(question.caption, "По (с):", toDefault);
+  const std::string toText = dialogs.inputBox(question.caption, translate("ExportExtent", "По (с):"), toDefault);
   long double to = 0;
   if (!parseSeconds(toText, separator, to)) {
-    dialogs.showError("«" + toText + "» — не число секунд!");
+    dialogs.showError(translate("TimeInput", "«") + toText + translate("TimeInput", "» — не число секунд!"));
     return std::nullopt;
   }
   const RangeAnswer answer = columnsBetweenSeconds(from, to, question.sampleCount, question.sampleRate, question.hop,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/number_format.h"
+#include "common/translation.h"
 
 namespace spectrum {
 
@@ -51,8 +52,9 @@ bool parseSeconds(std::string_view text, std::string_view separator, long double
 
 std::string pastTheEndRefusal(std::int64_t sampleCount, std::int32_t sampleRate, std::string_view decimalSeparator) {
   const long double length = sampleRate > 0 ? static_cast<long double>(sampleCount) / sampleRate : 0;
-  return "Время за концом записи: она длится " +
-         formatThousandths(static_cast<std::int64_t>(std::floor(length * 1000)), decimalSeparator) + " c!";
+  return translate("TimeInput", "Время за концом записи: она длится ") +
+         formatThousandths(static_cast<std::int64_t>(std::floor(length * 1000)), decimalSeparator) +
+         translate("TimeInput", " c!");
 }
 
 GoToTimeAnswer columnOfTimeText(std::string_view text, std::string_view decimalSeparator, std::int64_t sampleCount,
@@ -60,11 +62,11 @@ GoToTimeAnswer columnOfTimeText(std::string_view text, std::string_view decimalS
   GoToTimeAnswer answer;
   long double seconds = 0;
   if (!parseSeconds(text, decimalSeparator, seconds)) {
-    answer.refusal = "«" + std::string(text) + "» — не число секунд!";
+    answer.refusal = translate("TimeInput", "«") + std::string(text) + translate("TimeInput", "» — не число секунд!");
     return answer;
   }
   if (seconds < 0) {
-    answer.refusal = "Время не может быть отрицательным!";
+    answer.refusal = translate("TimeInput", "Время не может быть отрицательным!");
     return answer;
   }
   if (sampleRate <= 0 || hop <= 0 || seconds * sampleRate > static_cast<long double>(sampleCount)) {

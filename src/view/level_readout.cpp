@@ -5,6 +5,7 @@
 
 #include "analysis/level_mapping.h"
 #include "common/number_format.h"
+#include "common/translation.h"
 
 namespace spectrum {
 
@@ -47,24 +48,28 @@ std::optional<std::int32_t> spectrogramRowAt(std::int32_t y, std::int32_t viewHe
 }
 
 std::string levelReadoutText(const CellReading& cell, std::string_view decimalSeparator) {
-  std::string text = "Уровень: " + std::to_string(cell.level) + " · |X| = ";
+  std::string text = translate("Readout", "Уровень: ") + std::to_string(cell.level) + " · |X| = ";
   if (!cell.magnitude) return text + "…";
   const double magnitude = *cell.magnitude;
   text += fixed(magnitude, 1, decimalSeparator);
   text += " (";
-  text += magnitude > 0 ? fixed(20 * std::log10(magnitude / kFullScaleMagnitude), 1, decimalSeparator) + " дБ"
-                        : std::string(kMinus) + "∞ дБ";
-  text += ") · кадр " + std::to_string(cell.frame) + " · бин " + std::to_string(cell.bin);
+  text += magnitude > 0 ? fixed(20 * std::log10(magnitude / kFullScaleMagnitude), 1, decimalSeparator) +
+                              translate("Readout", " дБ")
+                        : std::string(kMinus) + "∞" + translate("Readout", " дБ");
+  text += ")" + translate("Readout", " · кадр ") + std::to_string(cell.frame) + translate("Readout", " · бин ") +
+          std::to_string(cell.bin);
   return text;
 }
 
 std::string markerReadoutText(double deltaSeconds, double deltaHz, std::string_view decimalSeparator) {
-  std::string text = "Δt = " + signedThousandths(deltaSeconds, decimalSeparator) + " c · Δf = ";
+  std::string text =
+      "Δt = " + signedThousandths(deltaSeconds, decimalSeparator) + translate("Readout", " c") + " · Δf = ";
   const auto hertz = static_cast<std::int64_t>(std::nearbyint(deltaHz));
-  text += (hertz < 0 ? kMinus + std::to_string(-hertz) : std::to_string(hertz)) + " Гц · 1/Δt = ";
+  text += (hertz < 0 ? kMinus + std::to_string(-hertz) : std::to_string(hertz)) + translate("Readout", " Гц") +
+          " · 1/Δt = ";
   const auto thousandths = static_cast<std::int64_t>(std::llround(deltaSeconds * 1000));
   if (thousandths == 0) return text + "—";
-  return text + signedThousandths(1 / std::fabs(deltaSeconds), decimalSeparator) + " Гц";
+  return text + signedThousandths(1 / std::fabs(deltaSeconds), decimalSeparator) + translate("Readout", " Гц");
 }
 
 }  // namespace spectrum

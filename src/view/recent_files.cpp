@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/translation.h"
+
 namespace spectrum {
 
 std::vector<RecentFile> withOpened(std::vector<RecentFile> list, const RecentFile& opened) {
@@ -23,7 +25,8 @@ DroppedFileKind loaderForName(std::string_view path) {
 }
 
 std::string goneFileMessage(std::string_view path) {
-  return "Файла «" + std::string(path) + "» больше нет, он убран из списка недавних файлов.";
+  return translate("RecentFiles", "Файла «") + std::string(path) +
+         translate("RecentFiles", "» больше нет, он убран из списка недавних файлов.");
 }
 
 std::string_view loaderName(DroppedFileKind loader) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "common/translation.h"
 #include "view/view_composer.h"
 
 namespace spectrum {
@@ -25,7 +26,7 @@ std::vector<std::string> zoomItemTexts() {
   std::vector<std::string> items;
   for (std::int32_t k = kFinestIn; k >= 2; k /= 2) items.push_back("×" + std::to_string(k));
   for (std::int32_t k = 1; k <= kCoarsestOut; k *= 2) items.push_back("1:" + std::to_string(k));
-  items.emplace_back("Весь файл");
+  items.push_back(translate("ZoomLevel", "Весь файл"));
   return items;
 }
 
