@@ -22,7 +22,7 @@ constexpr const char* kExportCaption = "Экспорт данных";
 }  // namespace
 
 void TForm1::N8Click() {
-  guardedCall([this] {
+  guarded([this] {
     if (store_.sampleCount <= 0 || store_.fftSize <= 0 || store_.shiftDivisor <= 0) return;
     if (store_.sampleRate <= 0) {
       dialogs_.showError("Нельзя экспортировать данные: частота дискретизации равна " +

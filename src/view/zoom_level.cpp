@@ -84,7 +84,7 @@ std::int32_t ZoomGeometry::scrollMaximum() const {
   return 0;
 }
 
-ColumnSpan ZoomGeometry::columnsAt(std::int64_t scrollValue, std::int64_t x) const {
+ColumnRange ZoomGeometry::columnsAt(std::int64_t scrollValue, std::int64_t x) const {
   switch (zoom_.kind) {
     case ZoomLevel::Kind::kIn: {
       const std::int64_t column = scrollValue + floorDiv(x, zoom_.factor);
@@ -102,7 +102,7 @@ ColumnSpan ZoomGeometry::columnsAt(std::int64_t scrollValue, std::int64_t x) con
   return {bins.first(x), std::max(bins.first(x) + 1, bins.first(x + 1))};
 }
 
-ColumnSpan ZoomGeometry::columnsShown(std::int64_t scrollValue) const {
+ColumnRange ZoomGeometry::columnsShown(std::int64_t scrollValue) const {
   if (viewWidth_ == 0) return {0, 0};
   const std::int64_t first = std::clamp<std::int64_t>(columnsAt(scrollValue, 0).first, 0, columnCount_);
   return {first, std::clamp<std::int64_t>(columnsAt(scrollValue, viewWidth_ - 1).end, first, columnCount_)};

@@ -593,7 +593,7 @@ TEST_P(ZoomedRender, ShowsTheMaximumOfTheCoveredColumns) {
   const std::int32_t value = isView ? std::min(c.position, geometry.scrollMaximum()) : 0;
   GreyImage columns(width, whole.height());
   for (std::int32_t x = 0; x < width; ++x) {
-    const ColumnSpan span = geometry.columnsAt(value, x);
+    const ColumnRange span = geometry.columnsAt(value, x);
     const std::int64_t end = std::min<std::int64_t>(span.end, whole.width());
     if (span.first >= end) continue;
     for (std::int32_t r = 0; r < whole.height(); ++r) {

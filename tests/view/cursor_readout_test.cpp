@@ -11,7 +11,7 @@ namespace {
 
 struct ReadoutCase {
   const char* name;
-  ReadoutInput input;  // x, y, sampleCount, sampleRate, fftSize, scrollPosition, shiftIndex, viewHeight
+  ReadoutInput input;  // x, y, sampleCount, sampleRate, fftSize, firstColumn, shiftIndex, viewHeight
   const char* separator;
   const char* time;
   const char* frequency;
