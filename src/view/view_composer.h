@@ -18,7 +18,7 @@ inline constexpr std::uint8_t kBeyondSpectrogram = GreyImage::kWhite;
 // its placeholder over them (see ViewComposer::pending).
 inline constexpr std::uint8_t kNotReady = 128;
 
-// View columns [first, end).
+// View columns (pixels across the view) [first, end); spectrogram columns are a ColumnRange.
 struct ViewColumns {
   std::int32_t first = 0;
   std::int32_t end = 0;
