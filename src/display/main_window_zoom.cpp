@@ -34,7 +34,7 @@ void TForm1::ComboBox3Change() {
 }
 
 void TForm1::zoomAbout(int steps, int x) {
-  guarded([&] { applyZoom(zoomStep(view_.zoom(), steps, store_.columnCount, PaintBox2->viewWidth()), x); });
+  guarded([&] { applyZoom(zoomStep(view_.zoom(), steps, view_.frameCount(), PaintBox2->viewWidth()), x); });
 }
 
 void TForm1::stepView(ViewStep step) {

@@ -312,7 +312,10 @@ PlaybackFollow SpectrogramView::followPlayback(const PlaySpan& span, std::int64_
   if (!zoom_.oneToOne()) {
     // Zoomed, the line stands at the first pixel covering the column, and the view follows it the
     // same way: a column that left the screen is brought to the left edge.
-    if (!geometry.pixelOfColumn(scrollValue, column)) scrollValue = *(follow.scrollValue = geometry.scrollValueFor(column, 0));
+    if (!geometry.pixelOfColumn(scrollValue, column)) {
+      follow.scrollValue = geometry.scrollValueFor(column, 0);
+      scrollValue = *follow.scrollValue;
+    }
     if (const std::optional<std::int64_t> x = geometry.pixelOfColumn(scrollValue, column)) {
       follow.line = static_cast<std::int32_t>(*x);
     }

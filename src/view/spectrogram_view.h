@@ -90,7 +90,6 @@ class SpectrogramView {
   // Times the column sources were set to another signal or analysis since construction.
   std::uint64_t analysesStarted() const { return analysesStarted_; }
 
-  const SignalStore& store() const { return store_; }
   AnalysisSettings settings() const;
   // Samples between frame starts; 0 without a valid analysis.
   std::int64_t hop() const;
