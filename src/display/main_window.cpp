@@ -292,7 +292,7 @@ void TForm1::showFFT() {
   PaintBox2->setShown(composition.shown);
   placeMarker();
   updateAxes();
-  StatusBar1->setPanel(kProgressPanel, kProgressPanelWidth, QString::fromStdString(progressText(composition)));
+  showAnalysisProgress(composition);
   // Inside a paint the paint box draws the image when this returns.
   if (!insidePaint_) PaintBox2->showNow();
   lastFailureShown_.reset();
@@ -307,6 +307,10 @@ void TForm1::readViewport() { view_.setViewport(PaintBox2->viewWidth(), PaintBox
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == PaintBox2 && event->type() == QEvent::Resize) readViewport();
   return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::showAnalysisProgress(const ViewComposition& composition) {
+  StatusBar1->setPanel(kProgressPanel, kProgressPanelWidth, QString::fromStdString(progressText(composition)));
 }
 
 void TForm1::tileArrived() {

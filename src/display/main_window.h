@@ -138,6 +138,7 @@ class TForm1 : public QMainWindow {
   using Loader = std::function<void(SignalStore&, const std::string&, LoadContext&)>;
   void openWith(const Loader& load, const std::string& fileName);
   void rebuildOnChange();
+  void showAnalysisProgress(const ViewComposition& composition);
   LoadContext loadContext();
   // The view's size from the paint box's, in view pixels.
   void readViewport();
