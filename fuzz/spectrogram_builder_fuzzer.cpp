@@ -170,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReadoutInput pointer;
   pointer.x = provider.ConsumeIntegral<std::int32_t>();
   pointer.y = provider.ConsumeIntegral<std::int32_t>();
-  pointer.scrollPosition = provider.ConsumeIntegral<std::int32_t>();
+  pointer.firstColumn = provider.ConsumeIntegral<std::int32_t>();
   pointer.shiftIndex = provider.ConsumeIntegralInRange<std::int32_t>(-2, 8);
   ReadoutInput anything;
   anything.x = provider.ConsumeIntegral<std::int32_t>();
@@ -178,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   anything.sampleCount = provider.ConsumeIntegral<std::int32_t>();
   anything.sampleRate = provider.ConsumeIntegral<std::int32_t>();
   anything.fftSize = provider.ConsumeIntegral<std::int32_t>();
-  anything.scrollPosition = provider.ConsumeIntegral<std::int32_t>();
+  anything.firstColumn = provider.ConsumeIntegral<std::int32_t>();
   anything.shiftIndex = provider.ConsumeIntegral<std::int32_t>();
   anything.viewHeight = provider.ConsumeIntegral<std::int32_t>();
   for (std::int16_t& sample : store.samples) sample = provider.ConsumeIntegral<std::int16_t>();

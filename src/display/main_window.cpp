@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEvent>
 #include <QFile>
 #include <QFrame>
 #include <QGridLayout>
@@ -19,12 +20,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
-#include <new>
 
 #include "analysis/analysis_choices.h"
 #include "analysis/spectrogram_builder.h"
 #include "analysis/spectrogram_lanes.h"
 #include "common/app_error.h"
+#include "common/failure_message.h"
 #include "common/number_format.h"
 #include "display/audio_player.h"
 #include "display/axis_widget.h"
@@ -57,19 +58,13 @@ constexpr int kReadoutPanelWidth = 100;
 constexpr int kProgressPanel = StatusBar::kProgressPanel;
 constexpr int kProgressPanelWidth = 120;
 
-std::string messageOf(const std::exception& error) {
-  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Out of memory";
-  return error.what();
-}
-
 }  // namespace
 
 TForm1::TForm1(SignalStore& store, Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent),
       store_(store),
       dialogs_(dialogs),
-      tiles_(defaultTileCacheBytes(), defaultBuildThreads()),
-      peaks_(&tiles_, defaultTileCacheBytes() / 4, defaultBuildThreads()),
+      view_(store, defaultTileCacheBytes(), defaultBuildThreads()),
       player_(new AudioPlayer(this)) {
   buildControls();
 
@@ -80,8 +75,9 @@ TForm1::TForm1(SignalStore& store, Dialogs& dialogs, QWidget* parent)
   const auto askForPaint = [this] {
     if (!paintPosted_.exchange(true)) QMetaObject::invokeMethod(this, "tileArrived", Qt::QueuedConnection);
   };
-  tiles_.setReadyCallback(askForPaint);
-  peaks_.setReadyCallback(askForPaint);
+  view_.setReadyCallback(askForPaint);
+  // The view's size follows the paint box's.
+  PaintBox2->installEventFilter(this);
 
   connect(N2, &QAction::triggered, this, &TForm1::N2Click);
   connect(N3, &QAction::triggered, this, &TForm1::N3Click);
@@ -111,11 +107,9 @@ TForm1::TForm1(SignalStore& store, Dialogs& dialogs, QWidget* parent)
 
 TForm1::~TForm1() {
   stopPlayback();
-  cellSearch_.cancel();
-  peaks_.setReadyCallback(nullptr);
-  peaks_.releaseSignal();
-  tiles_.setReadyCallback(nullptr);
-  tiles_.releaseSignal();
+  PaintBox2->removeEventFilter(this);
+  view_.setReadyCallback(nullptr);
+  view_.releaseSignal();
   setAcceptDrops(false);
   PaintBox2->setImage(nullptr);
   store_.viewImage = GreyImage();
@@ -261,25 +255,21 @@ void TForm1::buildControls() {
   keepOnScreen(*this);
 }
 
-template <class Body>
-void TForm1::guarded(Body&& body) {
+void TForm1::guarded(const std::function<void()>& body) {
   try {
     body();
   } catch (const std::exception& error) {
-    reportFailure(messageOf(error));
+    reportFailure(messageOfFailure(error));
   }
 }
 
-template <class Body>
-void TForm1::guardedRedraw(Body&& body) {
+void TForm1::guardedRedraw(const std::function<void()>& body) {
   try {
     body();
   } catch (const std::exception& error) {
-    queueRedrawFailure(messageOf(error));
+    queueRedrawFailure(messageOfFailure(error));
   }
 }
-
-void TForm1::guardedCall(const std::function<void()>& body) { guarded(body); }
 
 void TForm1::reportFailure(const std::string& message) {
   lastFailureShown_ = message;
@@ -299,82 +289,48 @@ void TForm1::makeFFT() {
   request.shiftIndex = ComboBox2->itemIndex();
   request.viewWidth = PaintBox2->viewWidth();
   request.viewHeight = PaintBox2->viewHeight();
-  spectrum::makeFFT(store_, request);
+  view_.makeFFT(request);
 }
 
 void TForm1::showFFT() {
   makeFFT();
   // Lowering Max below the position moves it, and valueChanged draws once more from in here.
   ScrollBar1->setMinimum(0);
-  const ZoomGeometry geometry = zoomGeometry();
-  ScrollBar1->setMaximum(geometry.scrollMaximum());
-
-  tiles_.setAnalysis(signalSpanOf(store_), store_.signalGeneration, analysisSettingsOf(store_));
-  const std::int64_t position = ScrollBar1->value();
-  const std::int64_t width = PaintBox2->viewWidth();
-  if (const std::optional<PeakBins> overview = geometry.overviewBins()) {
-    peaks_.setAnalysis(signalSpanOf(store_), store_.signalGeneration, analysisSettingsOf(store_));
-    peaks_.select(*overview);
-    const std::int64_t first = geometry.sourcePosition(position);
-    peaks_.request(first, first + width);
-  } else {
-    peaks_.request(0, 0);
-    // The columns shown, which at 1:1 are [position, position + width).
-    const std::int64_t first = geometry.columnsAt(position, 0).first;
-    const std::int64_t shown = geometry.columnsAt(position, width - 1).end - first;
-    // While idle the workers go on a screen further in the direction the view last moved.
-    const std::int64_t ahead = first >= lastPosition_ ? shown : -shown;
-    lastPosition_ = first;
-    tiles_.request(first, first + shown, ahead);
-  }
-  overviewShown_ = geometry.overviewBins().has_value();
-  // Asked before the composition reads the tiles: exact then means exact in the picture too.
-  overviewExact_ = overviewShown_ && peaks_.exact();
-  applyBand();
-  composer_.compose(tiles_, &peaks_, geometry, position, store_.viewImage);
-  PaintBox2->setPending(composer_.pending());
-  PaintBox2->setShown(composer_.shown());
+  ScrollBar1->setMaximum(zoomGeometry().scrollMaximum());
+  const ViewComposition composition = view_.compose(ScrollBar1->value(), store_.viewImage);
+  PaintBox2->setPending(composition.pending);
+  PaintBox2->setShown(composition.shown);
   placeMarker();
   updateAxes();
-  showAnalysisProgress();
-
+  showAnalysisProgress(composition);
   // Inside a paint the paint box draws the image when this returns.
   if (!insidePaint_) PaintBox2->showNow();
   lastFailureShown_.reset();
 }
 
-bool TForm1::viewComplete() const {
-  return composer_.pending().empty() && (overviewShown_ ? overviewExact_ : tiles_.progress().complete());
+bool TForm1::viewComplete() const { return view_.complete(); }
+
+ZoomGeometry TForm1::zoomGeometry() const { return view_.geometry(); }
+
+void TForm1::readViewport() { view_.setViewport(PaintBox2->viewWidth(), PaintBox2->viewHeight()); }
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == PaintBox2 && event->type() == QEvent::Resize) readViewport();
+  return QMainWindow::eventFilter(watched, event);
 }
 
-ZoomGeometry TForm1::zoomGeometry() const { return ZoomGeometry(zoom_, store_.columnCount, PaintBox2->viewWidth()); }
+void TForm1::showAnalysisProgress(const ViewComposition& composition) {
+  StatusBar1->setPanel(kProgressPanel, kProgressPanelWidth, QString::fromStdString(progressText(composition)));
+}
 
 void TForm1::tileArrived() {
   paintPosted_ = false;
   PaintBox2->update();
 }
 
-void TForm1::showAnalysisProgress() {
-  const AnalysisProgress progress = tiles_.progress();
-  QString text;
-  if (overviewShown_) {
-    const AnalysisProgress exact = peaks_.progress();
-    if (!overviewExact_) {
-      text = tr("Обзор (предварительный): %1 %").arg(100 * exact.ready / std::max<std::int64_t>(exact.wanted, 1));
-    }
-  } else if (!progress.complete()) {
-    text = tr("Расчёт: %1 %").arg(100 * progress.ready / std::max<std::int64_t>(progress.wanted, 1));
-  }
-  StatusBar1->setPanel(kProgressPanel, kProgressPanelWidth, text);
-}
-
 LoadContext TForm1::loadContext() {
   LoadContext context{dialogs_, [this] { makeFFT(); }, [this] { showFFT(); }, localeDecimalSeparator(),
-                      [this] {
-                        cellSearch_.cancel();
-                        peaks_.releaseSignal();
-                        tiles_.releaseSignal();
-                      }};
+                      [this] { view_.releaseSignal(); }};
   if (dataRate_) context.offeredRate = std::to_string(*dataRate_);
   context.rateTaken = [this](std::int32_t rate) { dataRate_ = rate; };
   return context;
@@ -429,9 +385,9 @@ void TForm1::N4Click() {
 
 void TForm1::rebuildOnChange() {
   stopPlayback();
-  // Without a signal the new choice waits for the next paint or load.
+  // Without a signal the new choice waits for the next paint or load. showFFT begins with makeFFT,
+  // which rebuilds the analysis for the new choice.
   if (store_.sampleCount <= 0) return;
-  makeFFT();
   showFFT();
 }
 
@@ -464,7 +420,7 @@ void TForm1::PaintBox2MouseMove(int x, int y) {
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && marker_) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && view_.marker()) {
     event->accept();
     guarded([this] { removeMarker(); });
     return;
@@ -476,23 +432,16 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
   event->accept();
   // Holding the key down must not start and stop over and over.
   if (!event->isAutoRepeat()) {
-    guarded([this] { playOrStop(static_cast<std::int32_t>(playStartColumn())); });
+    guarded([this] { playOrStop(view_.playStartColumn(ScrollBar1->value())); });
   }
 }
 
-void TForm1::playOrStop(std::int32_t startColumn) {
+void TForm1::playOrStop(std::int64_t startColumn) {
   if (player_->playing()) {
     stopPlayback();
     return;
   }
-  if (store_.fftSize <= 0 || store_.shiftDivisor <= 0) return;  // nothing analysed, nothing shown
-  const std::int32_t hop = store_.fftSize / store_.shiftDivisor;
-  const ZoomGeometry geometry = zoomGeometry();
-  const std::int64_t firstShown = geometry.columnsAt(ScrollBar1->value(), 0).first;
-  const auto shown =
-      static_cast<std::int32_t>(geometry.columnsAt(ScrollBar1->value(), PaintBox2->width() - 1).end - firstShown);
-  const PlaySpan span = visiblePlaySpan(startColumn, static_cast<std::int32_t>(firstShown), shown, hop,
-                                        store_.columnCount, store_.sampleCount);
+  const PlaySpan span = view_.playSpan(startColumn, ScrollBar1->value());
   if (span.empty()) return;
   std::vector<std::int16_t> samples(store_.samples.begin() + span.firstSample, store_.samples.begin() + span.endSample);
   if (player_->play(std::move(samples), store_.sampleRate) == AudioPlayer::Start::kNoOutput) {
@@ -509,24 +458,10 @@ void TForm1::playOrStop(std::int32_t startColumn) {
 void TForm1::stopPlayback() { player_->stop(); }
 
 void TForm1::followPlayback(std::int64_t playedMicroseconds) {
-  if (store_.fftSize <= 0 || store_.shiftDivisor <= 0) return;
-  const std::int32_t hop = store_.fftSize / store_.shiftDivisor;
-  const std::int32_t column = columnOfSample(sampleAtTime(playing_, playedMicroseconds, store_.sampleRate), hop);
-  if (!zoom_.oneToOne()) {
-    // Zoomed, the line stands at the first pixel covering the column, and the view follows it the
-    // same way: a column that left the screen is brought to the left edge.
-    const ZoomGeometry geometry = zoomGeometry();
-    if (!geometry.pixelOfColumn(ScrollBar1->value(), column)) ScrollBar1->setValue(geometry.scrollValueFor(column, 0));
-    const std::optional<std::int64_t> x = geometry.pixelOfColumn(ScrollBar1->value(), column);
-    PaintBox2->setPlayLine(x ? std::optional<int>(static_cast<int>(*x)) : std::nullopt);
-    return;
-  }
-  const std::int32_t width = PaintBox2->viewWidth();
-  if (const std::optional<std::int32_t> position =
-          followedScrollPosition(column, ScrollBar1->value(), width, ScrollBar1->maximum())) {
-    ScrollBar1->setValue(*position);
-  }
-  PaintBox2->setPlayLine(lineInView(column, ScrollBar1->value(), width));
+  if (view_.hop() <= 0) return;
+  const PlaybackFollow follow = view_.followPlayback(playing_, playedMicroseconds, ScrollBar1->value());
+  if (follow.scrollValue) ScrollBar1->setValue(*follow.scrollValue);
+  PaintBox2->setPlayLine(follow.line ? std::optional<int>(*follow.line) : std::nullopt);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {

@@ -8,8 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "analysis/loudest_frame.h"
-#include "analysis/peak_columns.h"
 #include "analysis/tiled_spectrogram.h"
 #include "common/dialogs.h"
 #include "display/view_settings.h"
@@ -18,12 +16,10 @@
 #include "view/cursor_readout.h"
 #include "view/dropped_file.h"
 #include "view/export_extent.h"
-#include "view/level_readout.h"
 #include "view/playback_position.h"
-#include "view/view_composer.h"
+#include "view/spectrogram_view.h"
 #include "view/view_steps.h"
 #include "view/zoom_level.h"
-#include "view/zoomed_view.h"
 
 class QAction;
 class QFrame;
@@ -43,10 +39,11 @@ class RecentFilesMenu;
 class StatusBar;
 class ViewMenu;
 
-// The viewer's one window. It reads its controls, calls the core, and shows what comes back;
-// the signal lives in the store it is given. The spectrogram's columns are computed on demand by
-// worker threads (tiles_): a paint composes what is ready and draws a placeholder for the rest,
-// and every tile that arrives asks for another paint. Nothing here waits for a transform.
+// The viewer's one window. It reads its controls, tells the view (view_, which owns what is seen),
+// and shows what comes back; the signal lives in the store it is given. The spectrogram's columns
+// are computed on demand by worker threads: a paint composes what is ready and draws a placeholder
+// for the rest, and every tile that arrives asks for another paint. Nothing here waits for a
+// transform.
 class TForm1 : public QMainWindow {
   Q_OBJECT
 
@@ -102,9 +99,10 @@ class TForm1 : public QMainWindow {
 
   // Whether every column of the view is computed (what the last paint asked for is ready).
   bool viewComplete() const;
-  const TiledSpectrogram& analysis() const { return tiles_; }
+  const TiledSpectrogram& analysis() const { return view_.tiles(); }
+  const SpectrogramView& view() const { return view_; }
   // The zoom the view is drawn at, and the conversions between its pixels, columns and scroll.
-  const ZoomLevel& zoom() const { return zoom_; }
+  const ZoomLevel& zoom() const { return view_.zoom(); }
   ZoomGeometry zoomGeometry() const;
   // The marker's point in the view's pixels (view column, row) while it is set and on screen.
   std::optional<QPoint> markerInView() const;
@@ -119,6 +117,7 @@ class TForm1 : public QMainWindow {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private slots:
   void N2Click();
@@ -153,15 +152,12 @@ class TForm1 : public QMainWindow {
   void openBy(DroppedFileKind loader, const std::string& fileName);
   void rememberOpened(const std::string& fileName, DroppedFileKind loader);
   void rebuildOnChange();
-  void showAnalysisProgress();
+  void showAnalysisProgress(const ViewComposition& composition);
   LoadContext loadContext();
-  // The hooks of the «Вид» choices into a redraw: the band's rows before a composition, the
-  // scales after it.
-  void applyBand();
+  // The view's size from the paint box's, in view pixels.
+  void readViewport();
+  // The scales after a composition.
   void updateAxes();
-  FrequencyBand shownBand() const;
-  // Spectrogram columns per view pixel at the zoom shown (a fraction zoomed in).
-  double columnsPerViewPixel() const;
   void applyZoom(const ZoomLevel& zoom, int x);
   // «Сохранить изображение…»'s two ways: the view as the paint box shows it, or spectrogram columns
   // [first, end) at the current settings, one pixel each. The wait gives false when cancelled.
@@ -181,43 +177,30 @@ class TForm1 : public QMainWindow {
   // level and magnitude, and the differences from the marker. The marker is set by a left click
   // and kept by its time and frequency; it goes with a click on it, Esc, a load or an FFT size.
   ReadoutInput readoutInputAt(int x, int y) const;
-  bool analysisShown() const;
   void showCellReadout(int x, int y);
   void showMarkerReadout(const ReadoutInput& input);
   void removeMarker();
-  std::int64_t playStartColumn() const;
   void placeMarker();
 
-  // Every handler body runs inside one of these, so no exception reaches Qt's event loop.
-  // A user action's failure is always shown. A redraw's failure (paint, scroll) is shown once,
-  // later, outside the paint, and not again while the same failure repeats: with no FFT size
-  // selected every paint fails, and a box per paint would never end.
-  template <class Body>
-  void guarded(Body&& body);
-  template <class Body>
-  void guardedRedraw(Body&& body);
-  void guardedCall(const std::function<void()>& body);  // guarded, for handlers in other files
+  // Every handler body runs inside one of these, so no exception reaches Qt's event loop; the
+  // message shown is messageOfFailure's. A user action's failure is always shown. A redraw's
+  // failure (paint, scroll) is shown once, later, outside the paint, and not again while the same
+  // failure repeats: with no FFT size selected every paint fails, and a box per paint would never end.
+  void guarded(const std::function<void()>& body);
+  void guardedRedraw(const std::function<void()>& body);
   void reportFailure(const std::string& message);
   void queueRedrawFailure(const std::string& message);
 
   // Listening. Space plays from startColumn (the marker's frame when the marker is on screen, else
-  // the view's left edge) to the view's last
-  // column, or stops what is playing; a line over the picture follows what is heard. A load or
-  // another FFT size or shift stops it first.
-  void playOrStop(std::int32_t startColumn);
+  // the view's left edge) to the view's last column, or stops what is playing; a line over the
+  // picture follows what is heard. A load or another FFT size or shift stops it first.
+  void playOrStop(std::int64_t startColumn);
   void stopPlayback();
   void followPlayback(std::int64_t playedMicroseconds);
 
   SignalStore& store_;
   Dialogs& dialogs_;
-  ZoomedComposer composer_;
-  TiledSpectrogram tiles_;
-  PeakColumns peaks_;  // the zoomed-out overviews, from tiles_ where it has the columns
-  ZoomLevel zoom_;
-  std::optional<ZoomAnchor> zoomAnchor_;  // where the last zoom step left the view
-  bool overviewShown_ = false;
-  bool overviewExact_ = false;  // the picture shows the overview's exact maxima
-  std::int64_t lastPosition_ = 0;        // tells the direction of travel, for work ahead
+  SpectrogramView view_;
   std::atomic<bool> paintPosted_{false};  // a tile's paint request is on its way
   bool insidePaint_ = false;
   std::optional<std::string> lastFailureShown_;
@@ -226,11 +209,6 @@ class TForm1 : public QMainWindow {
   bool noAudioOutputShown_ = false;
   std::string signalFileName_;
   std::optional<std::int32_t> dataRate_;  // offered by the rate question; the last rate given
-  std::optional<MarkerPlace> marker_;
-  std::uint64_t markerGeneration_ = 0;
-  std::int32_t markerFftSize_ = 0;
-  LoudestFrameSearch cellSearch_;  // the cell under the pointer of an overview pixel
-  std::uint64_t cellTicket_ = 0;   // the pointer's latest cell; older answers are dropped
 };
 
 }  // namespace spectrum

@@ -22,7 +22,7 @@ constexpr const char* kExportCaption = QT_TRANSLATE_NOOP("spectrum::TForm1", "Э
 }  // namespace
 
 void TForm1::N8Click() {
-  guardedCall([this] {
+  guarded([this] {
     if (store_.sampleCount <= 0 || store_.fftSize <= 0 || store_.shiftDivisor <= 0) return;
     if (store_.sampleRate <= 0) {
       dialogs_.showError(

@@ -10,13 +10,13 @@ namespace spectrum {
 
 std::optional<TForm1::ExportTarget> TForm1::askExportTarget(const std::string& caption, const std::string& filter,
                                                             const std::string& extension, std::int64_t width) {
-  const ColumnSpan shown = zoomGeometry().columnsShown(ScrollBar1->value());
+  const ColumnRange shown = view_.columnsShown(ScrollBar1->value());
   ExportExtentQuestion question;
   question.caption = caption;
   question.visible = {std::min(shown.first, width), std::min(shown.end, width)};
   question.sampleCount = store_.sampleCount;
   question.sampleRate = store_.sampleRate;
-  question.hop = store_.fftSize / store_.shiftDivisor;
+  question.hop = view_.hop();
   question.width = width;
   question.decimalSeparator = localeDecimalSeparator();
   const std::optional<ExportExtent> extent = askExportExtent(dialogs_, question);

@@ -25,11 +25,11 @@ void TForm1::openBy(DroppedFileKind loader, const std::string& fileName) {
 }
 
 void TForm1::openFile(const std::string& fileName) {
-  guardedCall([&] { openBy(loaderForName(fileName), fileName); });
+  guarded([&] { openBy(loaderForName(fileName), fileName); });
 }
 
 void TForm1::openRecent(int index) {
-  guardedCall([&] {
+  guarded([&] {
     const std::vector<RecentFile>& files = RecentMenu1->files();
     if (index < 0 || static_cast<std::size_t>(index) >= files.size()) return;
     const RecentFile file = files[static_cast<std::size_t>(index)];

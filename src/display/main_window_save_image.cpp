@@ -40,7 +40,7 @@ GreyImage clearMarks(std::int32_t width, std::int32_t height) {
 }  // namespace
 
 void TForm1::N7Click() {
-  guardedCall([this] {
+  guarded([this] {
     if (store_.sampleCount <= 0) return;
     showFFT();
     const AnalysisSettings settings = analysisSettingsOf(store_);
@@ -62,10 +62,9 @@ bool TForm1::waitForCompleteView() {
     showFFT();
     if (viewComplete()) return true;
     // Only progress may be asked from the task's thread; the composition stays on this one.
-    const bool overview = overviewShown_;
     const bool waited = dialogs_.runTask(tr(kCaption).toStdString(), [&](TaskProgress& task) {
       for (;;) {
-        const AnalysisProgress progress = overview ? peaks_.progress() : tiles_.progress();
+        const AnalysisProgress progress = view_.progress();
         task.report(progress.ready, progress.wanted);
         if (progress.complete() || task.stopRequested()) return;
         std::this_thread::sleep_for(kViewPoll);
@@ -92,7 +91,7 @@ void TForm1::saveViewImage(const std::string& fileName) {
     marks.setPixel(x, y, what);
   };
   if (look.palette != Palette::kGrey) {
-    const ViewColumns shown = composer_.shown();
+    const ViewColumns shown = view_.lastComposition().shown;
     for (std::int32_t x = 0; x < picture.width(); ++x) {
       if (x >= shown.first && x < shown.end) continue;
       for (std::int32_t y = 0; y < picture.height(); ++y) mark(x, y, kFrameWhite);
@@ -103,14 +102,7 @@ void TForm1::saveViewImage(const std::string& fileName) {
       mark(pixel.x, pixel.y, pixel.black ? kFrameBlack : kFrameWhite);
     }
   }
-  const double secondsPerColumn =
-      static_cast<double>(analysisSettingsOf(store_).hop()) / std::max(store_.sampleRate, 1);
-  AxesPlacement placement;
-  placement.firstSecond =
-      static_cast<double>(zoomGeometry().columnsAt(ScrollBar1->value(), 0).first) * secondsPerColumn;
-  placement.secondsPerColumn = secondsPerColumn * columnsPerViewPixel();
-  placement.clock = static_cast<double>(store_.sampleCount) / std::max(store_.sampleRate, 1) >= 3600;
-  placement.shown = shownBand();
+  const AxesPlacement placement = view_.axesPlacement(ScrollBar1->value());
   dialogs_.runTask(tr(kCaption).toStdString(), [&](TaskProgress& task) {
     try {
       writeInLook(picture, look, placement, ImageFormat::kPng, output, reportingRows(task, 0, picture.height()),

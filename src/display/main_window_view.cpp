@@ -1,7 +1,6 @@
 // The window's part in the «Вид» choices: the look, the band, the scales and what is remembered.
 #include <QScrollBar>
 #include <cmath>
-#include <new>
 
 #include "common/app_error.h"
 #include "common/number_format.h"
@@ -20,37 +19,8 @@ namespace {
 // One notch of the wheel narrows the band to this share of its width (or widens it back).
 constexpr double kBandNotch = 0.8;
 
-// As the window's guarded(): the handlers here are user actions, whose failures are shown.
-template <class Body, class Report>
-void showingFailures(Body&& body, Report&& report) {
-  try {
-    body();
-  } catch (const std::bad_alloc&) {
-    report("Out of memory");
-  } catch (const std::exception& error) {
-    report(error.what());
-  }
-}
-
 }  // namespace
 
-
-FrequencyBand TForm1::shownBand() const {
-  return shownFrequencies(bandRows(ViewMenu1->choices().band, store_.sampleRate, store_.fftSize), store_.sampleRate,
-                          store_.fftSize);
-}
-
-void TForm1::applyBand() {
-  tiles_.setLevelMapping(ViewMenu1->choices().levels);
-  composer_.setRowBand(bandRows(ViewMenu1->choices().band, store_.sampleRate, store_.fftSize));
-}
-
-double TForm1::columnsPerViewPixel() const {
-  const ZoomLevel& zoom = zoom_;
-  if (zoom.kind == ZoomLevel::Kind::kIn) return 1.0 / zoom.factor;
-  if (zoom.kind == ZoomLevel::Kind::kOut) return zoom.factor;
-  return static_cast<double>(store_.columnCount) / std::max(PaintBox2->viewWidth(), 1);
-}
 
 void TForm1::updateAxes() {
   if (!ViewMenu1->choices().axes || store_.sampleRate <= 0 || store_.fftSize <= 0 || store_.shiftDivisor <= 0) {
@@ -59,35 +29,29 @@ void TForm1::updateAxes() {
     return;
   }
   const std::string separator = localeDecimalSeparator();
-  const double secondsPerColumn = static_cast<double>(store_.fftSize / store_.shiftDivisor) / store_.sampleRate;
-  const bool clock = static_cast<double>(store_.sampleCount) / store_.sampleRate >= 3600;
-  // The axes are drawn in points: a point holds columnScale() view pixels, and a view pixel the
-  // columns the zoom gives it.
-  const ZoomGeometry geometry = zoomGeometry();
-  const double columnsPerPixel = columnsPerViewPixel();
-  const double firstColumn = static_cast<double>(geometry.columnsAt(ScrollBar1->value(), 0).first);
-  TimeAxis->setTicks(timeTicks(firstColumn * secondsPerColumn,
-                               secondsPerColumn * columnsPerPixel * PaintBox2->columnScale(), PaintBox2->width(),
-                               TimeAxis->labelSpacing(), clock, separator));
-  const FrequencyBand shown = shownBand();
-  FrequencyAxis->setTicks(
-      frequencyTicks(shown.lowHz, shown.highHz, PaintBox2->height(), FrequencyAxis->labelSpacing(), separator));
+  // The axes are drawn in points: a point holds columnScale() view pixels.
+  const AxesPlacement placement = view_.axesPlacement(ScrollBar1->value());
+  TimeAxis->setTicks(timeTicks(placement.firstSecond, placement.secondsPerColumn * PaintBox2->columnScale(),
+                               PaintBox2->width(), TimeAxis->labelSpacing(), placement.clock, separator));
+  FrequencyAxis->setTicks(frequencyTicks(placement.shown.lowHz, placement.shown.highHz, PaintBox2->height(),
+                                         FrequencyAxis->labelSpacing(), separator));
 }
 
 void TForm1::viewChoicesChanged() {
-  showingFailures([&] {
+  guarded([&] {
     const ViewChoices& choices = ViewMenu1->choices();
-    tiles_.setLevelMapping(choices.levels);
+    view_.setLook(choices);
     PaintBox2->setColourMap(choices.palette);
     PaintBox2->setDevicePixelColumns(choices.devicePixels);
     FrequencyAxis->setVisible(choices.axes);
     TimeAxis->setVisible(choices.axes);
+    readViewport();
     PaintBox2->update();
-  }, [this](const std::string& message) { reportFailure(message); });
+  });
 }
 
 void TForm1::askFrequencyBand() {
-  showingFailures([&] {
+  guarded([&] {
     const double nyquist = store_.sampleRate > 0 ? store_.sampleRate / 2.0 : 24000.0;
     const FrequencyBand band = ViewMenu1->choices().band;
     const auto number = [](double hz) { return fixedText(hz, std::fmod(hz, 1.0) == 0 ? 0 : 1, "."); };
@@ -102,13 +66,13 @@ void TForm1::askFrequencyBand() {
     choices.band = *typed;
     if (choices.band.lowHz <= 0 && choices.band.highHz >= nyquist) choices.band = {};
     ViewMenu1->setChoices(choices);
-  }, [this](const std::string& message) { reportFailure(message); });
+  });
 }
 
 void TForm1::PaintBox2ShiftWheel(double steps, int y) {
-  showingFailures([&] {
+  guarded([&] {
     if (store_.sampleCount <= 0 || store_.sampleRate <= 0 || store_.fftSize <= 0 || PaintBox2->viewHeight() <= 0) return;
-    const FrequencyBand shown = shownBand();
+    const FrequencyBand shown = view_.shownBand();
     const double pointer =
         shown.lowHz + (shown.highHz - shown.lowHz) * (PaintBox2->viewHeight() - y) / PaintBox2->viewHeight();
     const double nyquist = store_.sampleRate / 2.0;
@@ -118,7 +82,7 @@ void TForm1::PaintBox2ShiftWheel(double steps, int y) {
     choices.band = zoomedBand(choices.band.whole() ? FrequencyBand{} : shown, pointer, std::pow(kBandNotch, steps),
                               nyquist, leastWidth);
     ViewMenu1->setChoices(choices);
-  }, [this](const std::string& message) { reportFailure(message); });
+  });
 }
 
 void TForm1::restoreSettings(const StoredSettings& settings) {

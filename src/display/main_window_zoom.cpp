@@ -15,48 +15,45 @@ namespace spectrum {
 
 void TForm1::applyZoom(const ZoomLevel& zoom, int x) {
   ComboBox3->setItemIndex(itemOfZoom(zoom));
-  if (zoom == zoom_) return;
-  const std::int64_t column = anchoredColumn(zoomAnchor_, zoomGeometry(), ScrollBar1->value(), x);
-  zoom_ = zoom;
-  const ZoomGeometry after = zoomGeometry();
+  if (zoom == view_.zoom()) return;
+  const std::int32_t value = view_.zoomTo(zoom, x, ScrollBar1->value());
   {
     // One composition for the new range and position, not one for each.
     const QSignalBlocker blocker(ScrollBar1);
-    ScrollBar1->setMaximum(after.scrollMaximum());
-    ScrollBar1->setValue(after.scrollValueFor(column, x));
+    ScrollBar1->setMaximum(zoomGeometry().scrollMaximum());
+    ScrollBar1->setValue(value);
   }
-  zoomAnchor_ = ZoomAnchor{column, x, ScrollBar1->value(), zoom_};
   if (store_.sampleCount > 0) showFFT();
 }
 
 void TForm1::ComboBox3Change() {
-  guardedCall([this] {
+  guarded([this] {
     // Typed text that names no zoom leaves the view as it is.
     if (ComboBox3->itemIndex() >= 0) applyZoom(zoomOfItem(ComboBox3->itemIndex()), PaintBox2->viewWidth() / 2);
   });
 }
 
 void TForm1::zoomAbout(int steps, int x) {
-  guardedCall([&] { applyZoom(zoomStep(zoom_, steps, store_.columnCount, PaintBox2->viewWidth()), x); });
+  guarded([&] { applyZoom(zoomStep(view_.zoom(), steps, view_.frameCount(), PaintBox2->viewWidth()), x); });
 }
 
 void TForm1::stepView(ViewStep step) {
-  guardedCall([&] { ScrollBar1->setValue(scrollValueAfter(step, ScrollBar1->value(), zoomGeometry(), PaintBox2->viewWidth())); });
+  guarded([&] { ScrollBar1->setValue(scrollValueAfter(step, ScrollBar1->value(), zoomGeometry(), PaintBox2->viewWidth())); });
 }
 
 void TForm1::wheelView(int angleDelta, bool wholeViews) {
-  guardedCall([&] {
+  guarded([&] {
     ScrollBar1->setValue(
         scrollValueAfterWheel(angleDelta, wholeViews, ScrollBar1->value(), zoomGeometry(), PaintBox2->viewWidth()));
   });
 }
 
 void TForm1::N6Click() {
-  guardedCall([this] {
-    if (store_.sampleCount <= 0 || store_.fftSize <= 0 || store_.shiftDivisor <= 0) return;
+  guarded([this] {
+    if (store_.sampleCount <= 0 || view_.hop() <= 0) return;
     const std::string separator = localeDecimalSeparator();
-    const std::int64_t hop = store_.fftSize / store_.shiftDivisor;
-    const std::int64_t left = zoomGeometry().columnsAt(ScrollBar1->value(), 0).first;
+    const std::int64_t hop = view_.hop();
+    const std::int64_t left = view_.leftColumn(ScrollBar1->value());
     // The field starts at the left edge's time; giving it back unchanged (or cancelling) moves nothing.
     const std::string current =
         formatThousandths(static_cast<std::int64_t>(std::llround(static_cast<long double>(left) * hop * 1000 /

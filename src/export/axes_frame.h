@@ -3,17 +3,9 @@
 #include <cstdint>
 
 #include "common/grey_image.h"
-#include "view/frequency_band.h"
+#include "view/axes_placement.h"
 
 namespace spectrum {
-
-// Where the picture's columns and rows lie in time and frequency, for its scales.
-struct AxesPlacement {
-  double firstSecond = 0;        // the time of the picture's first column
-  double secondsPerColumn = 0;
-  bool clock = false;            // h:mm:ss labels (recordings of an hour or more)
-  FrequencyBand shown;           // the frequencies of the picture's height, bottom to top
-};
 
 // What each pixel of a framed picture is.
 inline constexpr std::uint8_t kFramePicture = 0;

@@ -19,13 +19,6 @@ constexpr std::uint64_t kLookBytesPerPixel = 6;
 
 }  // namespace
 
-bool changesThePicture(const ViewChoices& look) { return !look.levels.isIdentity() || !look.band.whole(); }
-
-void applyLook(const ViewChoices& look, const SignalStore& store, TiledSpectrogram& tiles, ViewComposer& composer) {
-  tiles.setLevelMapping(look.levels);
-  composer.setRowBand(bandRows(look.band, store.sampleRate, store.fftSize));
-}
-
 GreyImage wholeImageInLook(const SignalStore& store, const AnalysisSettings& settings, const ViewChoices& look,
                            std::size_t byteBound) {
   const std::int64_t width = spectrogramWidth(signalSpanOf(store).count, settings);

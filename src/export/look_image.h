@@ -13,12 +13,6 @@
 
 namespace spectrum {
 
-// Whether the levels or the rows differ from the whole picture's own.
-bool changesThePicture(const ViewChoices& look);
-
-// The tiles and composer set to the look as the window sets them for the same signal.
-void applyLook(const ViewChoices& look, const SignalStore& store, TiledSpectrogram& tiles, ViewComposer& composer);
-
 // The whole spectrogram in the look's levels, only the rows of its band (not stretched): every
 // column through tiles that keep their magnitudes, so it must fit the bound at 6 bytes a pixel.
 // Throws AppError naming the size and the bound when it does not.

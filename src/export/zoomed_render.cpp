@@ -9,9 +9,7 @@
 #include "analysis/peak_columns.h"
 #include "analysis/spectrogram_builder.h"
 #include "analysis/spectrogram_lanes.h"
-#include "analysis/tiled_spectrogram.h"
 #include "common/app_error.h"
-#include "view/zoomed_view.h"
 
 namespace spectrum {
 
@@ -29,26 +27,6 @@ void copyBlocks(const std::vector<ColumnBlock>& blocks, std::int64_t first, Grey
 }
 
 }  // namespace
-
-void composeZoomedView(const ZoomLevel& zoom, std::int32_t width, std::int32_t requestedPosition, SignalStore& store,
-                       const AnalysisSettings& settings) {
-  const ZoomGeometry geometry(zoom, store.columnCount, width);
-  const std::int32_t position = std::min(requestedPosition, geometry.scrollMaximum());
-  TiledSpectrogram tiles(defaultTileCacheBytes(), defaultBuildThreads());
-  tiles.setAnalysis(signalSpanOf(store), store.signalGeneration, settings);
-  PeakColumns peaks(&tiles, defaultTileCacheBytes() / 4, defaultBuildThreads());
-  if (const auto bins = geometry.overviewBins()) {
-    peaks.setAnalysis(signalSpanOf(store), store.signalGeneration, settings);
-    peaks.select(*bins);
-    const std::int64_t first = geometry.sourcePosition(position);
-    peaks.computeNow(first, first + width);
-  } else {
-    const std::int64_t first = geometry.columnsAt(position, 0).first;
-    tiles.computeNow(first, geometry.columnsAt(position, width - 1).end);
-  }
-  ZoomedComposer composer;
-  composer.compose(tiles, &peaks, geometry, position, store.viewImage);
-}
 
 GreyImage zoomedWholeImage(const ZoomLevel& zoom, const SignalStore& store, const AnalysisSettings& settings) {
   const std::int64_t columns = spectrogramWidth(signalSpanOf(store).count, settings);

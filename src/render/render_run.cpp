@@ -2,22 +2,23 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <new>
+#include <exception>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
 #include "analysis/spectrogram_builder.h"
 #include "analysis/spectrogram_lanes.h"
-#include "analysis/tiled_spectrogram.h"
+#include "analysis/tile_cache.h"
 #include "common/app_error.h"
+#include "common/failure_message.h"
 #include "common/number_format.h"
 #include "common/output_file.h"
 #include "export/column_range_image.h"
 #include "export/image_writers.h"
 #include "export/look_image.h"
-#include "export/spilled_spectrogram.h"
 #include "export/zoomed_render.h"
 #include "render/console_dialogs.h"
 #include "render/progress_line.h"
@@ -28,36 +29,77 @@
 #include "signal/signal_store.h"
 #include "signal/sound_file_loader.h"
 #include "signal/wav_loader.h"
-#include "view/view_composer.h"
+#include "view/spectrogram_view.h"
 
 namespace spectrum {
 
 namespace {
 
-// What a W x H paint box scrolled to the requested column shows: only the columns on screen are
-// computed. The position is clamped into the scroll range, as the window's scroll bar does.
-// Returns the position shown.
-std::int32_t composeRequestedView(const RenderOptions& options, SignalStore& store, const AnalysisSettings& settings) {
-  const std::int32_t position =
-      std::min(options.view->position, scrollMaximum(store.columnCount, options.view->width));
-  TiledSpectrogram tiles(defaultTileCacheBytes(), defaultBuildThreads());
-  ViewComposer composer;
-  tiles.setAnalysis(signalSpanOf(store), store.signalGeneration, settings);
-  applyLook(options.look, store, tiles, composer);
-  tiles.computeNow(position, std::int64_t{position} + options.view->width);
-  composer.compose(tiles, position, store.viewImage);
-  return position;
+// What the image shows: a picture made in memory with its scales' placement (the composed view,
+// or the whole recording at a zoom), or columns of the whole image one pixel each, computed a few
+// tiles at a time as they are written.
+struct ImageToWrite {
+  GreyImage picture;
+  AxesPlacement placement;
+  std::optional<ColumnRange> columns;
+};
+
+// What a W x H paint box scrolled to the requested position shows, as the window composes it:
+// only what is on screen is computed. The position is clamped into the scroll range, as the
+// window's scroll bar does.
+ImageToWrite composedView(const RenderOptions& options, SignalStore& store, const AnalysisSettings& settings) {
+  SpectrogramView view(store, defaultTileCacheBytes(), defaultBuildThreads());
+  view.makeFFT(settings, options.view->width, options.view->height);
+  view.setLook(options.look);
+  view.zoomTo(options.zoom, 0, 0);  // the position is the command line's, whatever the zoom keeps
+  const std::int32_t position = std::min(options.view->position, view.geometry().scrollMaximum());
+  view.computeNow(position);
+  view.compose(position, store.viewImage);
+  return {std::move(store.viewImage), view.axesPlacement(position), std::nullopt};
 }
 
-// The cache the spilling analysis keeps beside its band of rows: a few tiles are enough, since
-// each is written out as soon as it is computed.
-constexpr std::size_t kSpillCacheBytes = std::size_t{16} << 20;
+// The whole recording at a zoom other than 1:1: each column widened, or the maximum of k columns
+// per pixel.
+ImageToWrite zoomedWhole(const RenderOptions& options, const SignalStore& store, const AnalysisSettings& settings) {
+  ImageToWrite image;
+  image.picture = zoomedWholeImage(options.zoom, store, settings);
+  const double secondsPerColumn = static_cast<double>(settings.hop()) / std::max(store.sampleRate, 1);
+  image.placement.secondsPerColumn = options.zoom.kind == ZoomLevel::Kind::kIn ? secondsPerColumn / options.zoom.factor
+                                                                              : secondsPerColumn * options.zoom.factor;
+  image.placement.clock = static_cast<double>(store.sampleCount) / std::max(store.sampleRate, 1) >= 3600;
+  image.placement.shown = shownFrequencies(bandRows(options.look.band, store.sampleRate, settings.fftSize),
+                                           store.sampleRate, settings.fftSize);
+  return image;
+}
 
-// Whether the whole image fits the memory bound the on-demand analysis keeps to.
-bool wholeImageFits(const SignalStore& store, const AnalysisSettings& settings) {
-  const std::int64_t width = spectrogramWidth(signalSpanOf(store).count, settings);
-  const std::uint64_t bytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(settings.rows());
-  return bytes <= defaultTileCacheBytes();
+// The image the options ask for: --view, a zoomed whole image, the columns of --from and --to, or
+// every column.
+ImageToWrite imageToWrite(const RenderOptions& options, SignalStore& store, const AnalysisSettings& settings) {
+  if (options.view) return composedView(options, store, settings);
+  if (!options.zoom.oneToOne()) return zoomedWhole(options, store, settings);
+  ImageToWrite image;
+  if (options.fromSeconds || options.toSeconds) {
+    image.columns =
+        columnsOfSecondsRange(options.fromSeconds, options.toSeconds, store.sampleCount, store.sampleRate, settings);
+  } else {
+    image.columns = ColumnRange{0, spectrogramWidth(signalSpanOf(store).count, settings)};
+  }
+  return image;
+}
+
+// Writes the image in the look: a picture as it is, columns through writeColumnsInLook, which
+// holds them in memory or, for a plain grey picture past the memory bound, in a temporary file.
+void writeImage(ImageToWrite& image, const RenderOptions& options, const SignalStore& store,
+                const AnalysisSettings& settings, OutputFile& output, ProgressLine& progress) {
+  LineProgress rendering(progress, "rendering");
+  const ImageFormat format = formatForOutputName(options.output);
+  if (image.columns) {
+    writeColumnsInLook({signalSpanOf(store), store.signalGeneration, store.sampleRate, settings}, options.look,
+                       *image.columns, format, output, rendering);
+    return;
+  }
+  writeInLook(image.picture, options.look, image.placement, format, output,
+              reportingRows(rendering, 0, image.picture.height()));
 }
 
 }  // namespace
@@ -109,70 +151,15 @@ int runRender(const RenderOptions& options) {
       }
     }
 
-    if (options.fromSeconds || options.toSeconds) {
-      const ColumnRange columns =
-          columnsOfSecondsRange(options.fromSeconds, options.toSeconds, store.sampleCount, store.sampleRate, settings);
-      LineProgress rendering(progress, "rendering");
-      writeColumnsInLook({signalSpanOf(store), store.signalGeneration, store.sampleRate, settings}, options.look,
-                         columns, formatForOutputName(options.output), *output, rendering);
-      output->commit();
-      if (table) table->commit();
-      return kExitSuccess;
-    }
-
-    progress.phase("analysing...");
-    const auto analysed = [&](std::int64_t done, std::int64_t total) { progress.count("analysing", done, total); };
-    GreyImage whole;
-    std::optional<TiledSpectrogram> tiles;
-    std::optional<SpilledSpectrogram> spilled;
-    AxesPlacement placement;
-    placement.secondsPerColumn = static_cast<double>(settings.hop()) / std::max(store.sampleRate, 1);
-    placement.clock = static_cast<double>(store.sampleCount) / std::max(store.sampleRate, 1) >= 3600;
-    placement.shown = shownFrequencies(bandRows(options.look.band, store.sampleRate, settings.fftSize),
-                                       store.sampleRate, settings.fftSize);
-    // The writer recolours and frames an image in memory; only the plain grey picture can come
-    // from the temporary file.
-    const bool plainGrey = options.look.palette == Palette::kGrey && !options.look.axes;
-    if (options.view) {
-      if (options.zoom.oneToOne()) {
-        placement.firstSecond = composeRequestedView(options, store, settings) * placement.secondsPerColumn;
-      } else {
-        composeZoomedView(options.zoom, options.view->width, options.view->position, store, settings);
-      }
-    } else if (!options.zoom.oneToOne()) {
-      whole = zoomedWholeImage(options.zoom, store, settings);
-    } else if (changesThePicture(options.look)) {
-      whole = wholeImageInLook(store, settings, options.look, defaultTileCacheBytes());
-    } else if (wholeImageFits(store, settings) || !plainGrey) {
-      whole = wholeSpectrogram(signalSpanOf(store), settings, analysed);
-    } else {
-      // Larger than memory may hold: computed tile by tile and written out through a temporary file.
-      tiles.emplace(kSpillCacheBytes, defaultBuildThreads());
-      tiles->setAnalysis(signalSpanOf(store), store.signalGeneration, settings);
-      spilled.emplace(*tiles, defaultTileCacheBytes(), analysed);
-    }
-    const auto rowsWritten = [&](std::int32_t rows) {
-      progress.count("writing", rows, spilled ? spilled->rows().height : (options.view ? store.viewImage : whole).height());
-    };
-    if (spilled) {
-      if (formatForOutputName(options.output) == ImageFormat::kPgm) {
-        writePgm(spilled->rows(), *output, rowsWritten);
-      } else {
-        writePng(spilled->rows(), *output, rowsWritten);
-      }
-    } else {
-      GreyImage& image = options.view ? store.viewImage : whole;
-      writeInLook(image, options.look, placement, formatForOutputName(options.output), *output, rowsWritten);
-    }
+    progress.phase("rendering...");
+    ImageToWrite image = imageToWrite(options, store, settings);
+    writeImage(image, options, store, settings, *output, progress);
     output->commit();
     if (table) table->commit();
     return kExitSuccess;
-  } catch (const AppError& error) {
+  } catch (const std::exception& error) {
     progress.clear();
-    std::fprintf(stderr, "spectrum-render: %s\n", error.what());
-  } catch (const std::bad_alloc&) {
-    progress.clear();
-    std::fprintf(stderr, "spectrum-render: Out of memory\n");
+    std::fprintf(stderr, "spectrum-render: %s\n", messageOfFailure(error).c_str());
   }
   return kExitFailure;
 }

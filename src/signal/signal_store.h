@@ -24,7 +24,10 @@ struct SignalStore {
   TReal1DArray fftData;               // transform work buffer, 2 * fftSize values
   std::int32_t fftSize = 0;           // N of the last build, 64 .. 4096; 0 = no valid analysis
   std::int32_t shiftDivisor = 0;      // d of the last build, 1 .. 64; 0 = no valid analysis
-  std::int32_t columnCount = 0;       // frames of the last build: frame starts 0, hop, ... below sampleCount
+  // The frame count of the last build (spectrogramFrameCount): frame starts 0, hop, ... below
+  // sampleCount. The view scrolls over these, column c showing frame c; the image's column count
+  // (spectrogramWidth) is another number.
+  std::int32_t columnCount = 0;
   std::uint64_t signalGeneration = 0;
   GreyImage viewImage;                // the visible window, at the paint box's size
 };

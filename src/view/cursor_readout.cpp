@@ -39,9 +39,9 @@ ReadoutTexts cursorReadout(const ReadoutInput& input, std::string_view decimalSe
 
   // The shift divisor 2^(k+1) / 2 of the selected item: 1 .. 64, and 0.5 with no item selected.
   const long double shiftDivisor = std::ldexp(1.0L, input.shiftIndex);
-  const std::int64_t column = std::int64_t{input.scrollPosition} + input.x;
+  const std::int64_t column = input.firstColumn + input.x;
   // Column times FFT size passes 2^31 within an hour of 48 kHz signal at the finest shift, so it
-  // is never formed in 32 bits; a 64-bit significand holds it exactly for any 32-bit operands.
+  // is never formed in 32 bits; a 64-bit significand holds it exactly for any column below 2^51.
   const long double firstSample = static_cast<long double>(column) * input.fftSize;
 
   // A zero rate gives the time no value: the caption stands alone.

@@ -11,10 +11,10 @@ namespace spectrum {
 struct ReadoutInput {
   std::int32_t x = 0;               // pointer position relative to the paint box, not clamped
   std::int32_t y = 0;
-  std::int32_t sampleCount = 0;
+  std::int64_t sampleCount = 0;
   std::int32_t sampleRate = 0;
   std::int32_t fftSize = 0;
-  std::int32_t scrollPosition = 0;  // spectrogram column shown in view column 0
+  std::int64_t firstColumn = 0;     // spectrogram column shown in view column 0
   std::int32_t shiftIndex = 0;      // ComboBox2's ItemIndex, -1 when none
   std::int32_t viewHeight = 0;
   // The frequencies the view's height spans when a band is shown; both 0 for the whole range.

@@ -5,16 +5,9 @@
 #include <string>
 
 #include "common/dialogs.h"
+#include "view/column_range.h"
 
 namespace spectrum {
-
-// Spectrogram columns [first, end).
-struct ColumnRange {
-  std::int64_t first = 0;
-  std::int64_t end = 0;
-  std::int64_t size() const { return end - first; }
-  bool operator==(const ColumnRange&) const = default;
-};
 
 // What a saved picture or exported table covers.
 struct ExportExtent {

@@ -4,14 +4,12 @@
 
 namespace spectrum {
 
-PlaySpan visiblePlaySpan(std::int32_t startColumn, std::int32_t scrollPosition, std::int32_t viewWidth,
-                         std::int32_t hop, std::int32_t columnCount, std::int32_t sampleCount) {
-  if (hop <= 0 || viewWidth <= 0) return {};
-  // 64-bit: position + width may pass the 32-bit range before it is limited to the column count.
-  const std::int64_t lastColumn =
-      std::min<std::int64_t>(std::int64_t{scrollPosition} + viewWidth, columnCount) - 1;
+PlaySpan visiblePlaySpan(std::int64_t startColumn, std::int64_t firstShown, std::int64_t shownCount, std::int64_t hop,
+                         std::int64_t frameCount, std::int64_t sampleCount) {
+  if (hop <= 0 || shownCount <= 0) return {};
+  const std::int64_t lastColumn = std::min(firstShown + shownCount, frameCount) - 1;
   if (startColumn < 0 || startColumn > lastColumn) return {};
-  const std::int64_t first = std::int64_t{startColumn} * hop;
+  const std::int64_t first = startColumn * hop;
   const std::int64_t end = std::min<std::int64_t>((lastColumn + 1) * hop, sampleCount);
   return first < end ? PlaySpan{first, end} : PlaySpan{};
 }
@@ -26,18 +24,18 @@ std::int64_t sampleAtTime(const PlaySpan& span, std::int64_t playedMicroseconds,
   return std::min(span.firstSample + played, span.endSample - 1);
 }
 
-std::int32_t columnOfSample(std::int64_t sample, std::int32_t hop) { return static_cast<std::int32_t>(sample / hop); }
+std::int64_t columnOfSample(std::int64_t sample, std::int64_t hop) { return sample / hop; }
 
-std::optional<std::int32_t> lineInView(std::int32_t column, std::int32_t scrollPosition, std::int32_t viewWidth) {
-  const std::int64_t x = std::int64_t{column} - scrollPosition;
+std::optional<std::int32_t> lineInView(std::int64_t column, std::int64_t scrollPosition, std::int32_t viewWidth) {
+  const std::int64_t x = column - scrollPosition;
   if (x < 0 || x >= viewWidth) return std::nullopt;
   return static_cast<std::int32_t>(x);
 }
 
-std::optional<std::int32_t> followedScrollPosition(std::int32_t column, std::int32_t scrollPosition,
+std::optional<std::int32_t> followedScrollPosition(std::int64_t column, std::int32_t scrollPosition,
                                                    std::int32_t viewWidth, std::int32_t scrollMaximum) {
   if (viewWidth <= 0 || lineInView(column, scrollPosition, viewWidth)) return std::nullopt;
-  const std::int32_t position = std::clamp(column, 0, std::max(scrollMaximum, 0));
+  const auto position = static_cast<std::int32_t>(std::clamp<std::int64_t>(column, 0, std::max(scrollMaximum, 0)));
   if (position == scrollPosition) return std::nullopt;
   return position;
 }

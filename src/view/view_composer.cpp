@@ -6,8 +6,8 @@
 
 namespace spectrum {
 
-std::int32_t scrollMaximum(std::int32_t columnCount, std::int32_t viewWidth) {
-  const std::int64_t excess = std::int64_t{columnCount} - viewWidth;
+std::int32_t scrollMaximum(std::int64_t columnCount, std::int32_t viewWidth) {
+  const std::int64_t excess = columnCount - viewWidth;
   if (excess <= 0) return 0;
   return static_cast<std::int32_t>(std::min<std::int64_t>(excess, std::numeric_limits<std::int32_t>::max()));
 }

@@ -8,8 +8,9 @@
 
 namespace spectrum {
 
-// The scroll bar's Max for a view W pixels wide: columnCount - W, or 0 when the view is wider.
-std::int32_t scrollMaximum(std::int32_t columnCount, std::int32_t viewWidth);
+// The scroll bar's Max for a view W pixels wide over columnCount columns: columnCount - W, or 0 when
+// the view is wider, and never past the scroll bar's 32-bit range.
+std::int32_t scrollMaximum(std::int64_t columnCount, std::int32_t viewWidth);
 
 // The grey painted where the view reaches past the spectrogram's right edge.
 inline constexpr std::uint8_t kBeyondSpectrogram = GreyImage::kWhite;
@@ -17,7 +18,7 @@ inline constexpr std::uint8_t kBeyondSpectrogram = GreyImage::kWhite;
 // its placeholder over them (see ViewComposer::pending).
 inline constexpr std::uint8_t kNotReady = 128;
 
-// View columns [first, end).
+// View columns (pixels across the view) [first, end); spectrogram columns are a ColumnRange.
 struct ViewColumns {
   std::int32_t first = 0;
   std::int32_t end = 0;

@@ -46,10 +46,10 @@ std::int32_t itemOfZoom(const ZoomLevel& zoom) {
   return kOneToOneItem;
 }
 
-ZoomLevel zoomStep(const ZoomLevel& zoom, std::int32_t steps, std::int64_t columnCount, std::int32_t viewWidth) {
+ZoomLevel zoomStep(const ZoomLevel& zoom, std::int32_t steps, std::int64_t frameCount, std::int32_t viewWidth) {
   if (zoom.kind == ZoomLevel::Kind::kFit && steps < 0) {
     std::int32_t k = 1;
-    while (k < kCoarsestOut && std::int64_t{k} * 2 * std::max(viewWidth, 1) <= columnCount) k *= 2;
+    while (k < kCoarsestOut && std::int64_t{k} * 2 * std::max(viewWidth, 1) <= frameCount) k *= 2;
     return zoomOfItem(itemOfZoom(ZoomLevel::out(k)) + steps + 1);
   }
   return zoomOfItem(itemOfZoom(zoom) + steps);
@@ -66,18 +66,16 @@ std::optional<ZoomLevel> parseZoomArgument(std::string_view text) {
   return std::nullopt;
 }
 
-ZoomGeometry::ZoomGeometry(const ZoomLevel& zoom, std::int64_t columnCount, std::int32_t viewWidth)
-    : zoom_(zoom), columnCount_(std::max<std::int64_t>(columnCount, 0)), viewWidth_(std::max(viewWidth, 0)) {}
+ZoomGeometry::ZoomGeometry(const ZoomLevel& zoom, std::int64_t frameCount, std::int32_t viewWidth)
+    : zoom_(zoom), frameCount_(std::max<std::int64_t>(frameCount, 0)), viewWidth_(std::max(viewWidth, 0)) {}
 
 std::int32_t ZoomGeometry::scrollMaximum() const {
   switch (zoom_.kind) {
     case ZoomLevel::Kind::kIn:
-      return clampToInt32(columnCount_ - viewWidth_ / zoom_.factor);
+      return clampToInt32(frameCount_ - viewWidth_ / zoom_.factor);
     case ZoomLevel::Kind::kOut: {
-      const std::int64_t pixels = (columnCount_ + zoom_.factor - 1) / zoom_.factor;
-      return spectrum::scrollMaximum(static_cast<std::int32_t>(std::min<std::int64_t>(
-                                         pixels, std::numeric_limits<std::int32_t>::max())),
-                                     viewWidth_);
+      const std::int64_t pixels = (frameCount_ + zoom_.factor - 1) / zoom_.factor;
+      return spectrum::scrollMaximum(pixels, viewWidth_);
     }
     case ZoomLevel::Kind::kFit:
       break;
@@ -85,7 +83,7 @@ std::int32_t ZoomGeometry::scrollMaximum() const {
   return 0;
 }
 
-ColumnSpan ZoomGeometry::columnsAt(std::int64_t scrollValue, std::int64_t x) const {
+ColumnRange ZoomGeometry::columnsAt(std::int64_t scrollValue, std::int64_t x) const {
   switch (zoom_.kind) {
     case ZoomLevel::Kind::kIn: {
       const std::int64_t column = scrollValue + floorDiv(x, zoom_.factor);
@@ -99,14 +97,14 @@ ColumnSpan ZoomGeometry::columnsAt(std::int64_t scrollValue, std::int64_t x) con
       break;
   }
   if (viewWidth_ == 0) return {0, 0};
-  const PeakBins bins{0, columnCount_, viewWidth_};
+  const PeakBins bins{0, frameCount_, viewWidth_};
   return {bins.first(x), std::max(bins.first(x) + 1, bins.first(x + 1))};
 }
 
-ColumnSpan ZoomGeometry::columnsShown(std::int64_t scrollValue) const {
+ColumnRange ZoomGeometry::columnsShown(std::int64_t scrollValue) const {
   if (viewWidth_ == 0) return {0, 0};
-  const std::int64_t first = std::clamp<std::int64_t>(columnsAt(scrollValue, 0).first, 0, columnCount_);
-  return {first, std::clamp<std::int64_t>(columnsAt(scrollValue, viewWidth_ - 1).end, first, columnCount_)};
+  const std::int64_t first = std::clamp<std::int64_t>(columnsAt(scrollValue, 0).first, 0, frameCount_);
+  return {first, std::clamp<std::int64_t>(columnsAt(scrollValue, viewWidth_ - 1).end, first, frameCount_)};
 }
 
 std::int32_t ZoomGeometry::scrollValueFor(std::int64_t column, std::int64_t x) const {
@@ -141,8 +139,8 @@ std::optional<std::int64_t> ZoomGeometry::pixelOfColumn(std::int64_t scrollValue
 }
 
 std::optional<PeakBins> ZoomGeometry::overviewBins() const {
-  if (zoom_.kind == ZoomLevel::Kind::kOut && zoom_.factor > 1) return PeakBins{zoom_.factor, columnCount_, 0};
-  if (zoom_.kind == ZoomLevel::Kind::kFit && columnCount_ > viewWidth_) return PeakBins{0, columnCount_, viewWidth_};
+  if (zoom_.kind == ZoomLevel::Kind::kOut && zoom_.factor > 1) return PeakBins{zoom_.factor, frameCount_, 0};
+  if (zoom_.kind == ZoomLevel::Kind::kFit && frameCount_ > viewWidth_) return PeakBins{0, frameCount_, viewWidth_};
   return std::nullopt;
 }
 

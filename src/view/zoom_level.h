@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/peak_bins.h"
+#include "view/column_range.h"
 
 namespace spectrum {
 
@@ -34,30 +35,26 @@ inline constexpr std::int32_t kOneToOneItem = 3;
 // «Весь файл» goes to the coarsest 1:k that still fills the view (1:1 when the recording has
 // no more columns than the view has pixels), not to 1:1024, which on a short recording would show
 // less than the whole.
-ZoomLevel zoomStep(const ZoomLevel& zoom, std::int32_t steps, std::int64_t columnCount, std::int32_t viewWidth);
+ZoomLevel zoomStep(const ZoomLevel& zoom, std::int32_t steps, std::int64_t frameCount, std::int32_t viewWidth);
 
 // spectrum-render's --zoom values: "8x", "4x", "2x", "1", "2", "4" … "1024" and "fit".
 std::optional<ZoomLevel> parseZoomArgument(std::string_view text);
 
-// The columns view pixel x covers, [first, end); end <= first when it covers none.
-struct ColumnSpan {
-  std::int64_t first = 0;
-  std::int64_t end = 0;
-};
-
 // The one place that turns view pixels, spectrogram columns and the scroll bar's value into each
-// other at a zoom. The scroll bar counts columns at 1:1 and zoomed in, view pixels (k columns
+// other at a zoom. The view scrolls over the analysis' frames (SignalStore::columnCount), column c
+// showing frame c. The scroll bar counts columns at 1:1 and zoomed in, view pixels (k columns
 // each) zoomed out, and stands still at 0 with the whole recording fitted.
 class ZoomGeometry {
  public:
-  ZoomGeometry(const ZoomLevel& zoom, std::int64_t columnCount, std::int32_t viewWidth);
+  ZoomGeometry(const ZoomLevel& zoom, std::int64_t frameCount, std::int32_t viewWidth);
 
   const ZoomLevel& zoom() const { return zoom_; }
-  // The scroll bar's Max: at 1:1 exactly scrollMaximum(columnCount, viewWidth).
+  // The scroll bar's Max: at 1:1 exactly scrollMaximum(frameCount, viewWidth).
   std::int32_t scrollMaximum() const;
-  ColumnSpan columnsAt(std::int64_t scrollValue, std::int64_t x) const;
-  // The columns the whole view covers at scrollValue, cut to [0, columnCount); first <= end.
-  ColumnSpan columnsShown(std::int64_t scrollValue) const;
+  // The columns view pixel x covers; empty when it covers none.
+  ColumnRange columnsAt(std::int64_t scrollValue, std::int64_t x) const;
+  // The columns the whole view covers at scrollValue, cut to [0, frameCount); first <= end.
+  ColumnRange columnsShown(std::int64_t scrollValue) const;
   // The scroll value that puts column under view pixel x (as near as the range allows).
   std::int32_t scrollValueFor(std::int64_t column, std::int64_t x) const;
   // The first view pixel in [0, viewWidth) that covers column, or nothing when none does.
@@ -70,7 +67,7 @@ class ZoomGeometry {
 
  private:
   ZoomLevel zoom_;
-  std::int64_t columnCount_;
+  std::int64_t frameCount_;
   std::int32_t viewWidth_;
 };
 

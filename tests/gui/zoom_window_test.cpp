@@ -129,7 +129,7 @@ class ZoomWindowTest : public WindowTestBase {
     QCOMPARE(form_->ScrollBar1->maximum(), geometry.scrollMaximum());
     const spectrum::GreyImage& view = store_->viewImage;
     for (int x = 0; x < width; ++x) {
-      const spectrum::ColumnSpan span = geometry.columnsAt(form_->ScrollBar1->value(), x);
+      const spectrum::ColumnRange span = geometry.columnsAt(form_->ScrollBar1->value(), x);
       int expected = 255;
       if (span.first < store_->columnCount) {
         expected = 0;

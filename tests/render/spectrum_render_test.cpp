@@ -594,7 +594,7 @@ TEST_P(ZoomedRender, ShowsTheMaximumOfTheCoveredColumns) {
   const std::int32_t value = isView ? std::min(c.position, geometry.scrollMaximum()) : 0;
   GreyImage columns(width, whole.height());
   for (std::int32_t x = 0; x < width; ++x) {
-    const ColumnSpan span = geometry.columnsAt(value, x);
+    const ColumnRange span = geometry.columnsAt(value, x);
     const std::int64_t end = std::min<std::int64_t>(span.end, whole.width());
     if (span.first >= end) continue;
     for (std::int32_t r = 0; r < whole.height(); ++r) {
@@ -622,6 +622,25 @@ INSTANTIATE_TEST_SUITE_P(SpectrumRender, ZoomedRender,
                                            ZoomedCase{"WholeImageOut", "8", "", 0, 0, 0},
                                            ZoomedCase{"WholeImageIn", "2x", "", 0, 0, 0}),
                          testing_support::CaseName());
+
+// Zoomed, the view takes the look's band as the window's does: the band's rows, stretched.
+TEST_F(SpectrumRender, ZoomedViewShowsTheBandsRows) {
+  write("in.wav", waveFile(testSignal()));
+  const Outcome result =
+      run({"--fft", "256", "--shift", "2", "--zoom", "2x", "--band", "500:2000", "--view", "50x64+7", "in.wav", "out.png"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const SignalStore store = builtStore(256, 2, 50, 64);
+  const GreyImage whole = referenceImage(store);
+  GreyImage columns(50, whole.height());
+  for (std::int32_t x = 0; x < 50; ++x) {
+    for (std::int32_t r = 0; r < whole.height(); ++r) columns.setPixel(x, r, whole.pixel(7 + x / 2, r));
+  }
+  ViewComposer composer;
+  composer.setRowBand(bandRows(FrequencyBand{500, 2000}, 8000, 256));
+  GreyImage expected(50, 64);
+  composer.compose(columns, 0, expected);
+  EXPECT_TRUE(sameImage(readPng(file("out.png")), expected));
+}
 
 TEST_F(SpectrumRender, ZoomUsageErrors) {
   write("in.wav", waveFile(testSignal()));

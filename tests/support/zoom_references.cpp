@@ -27,7 +27,7 @@ GreyImage referenceView(const GreyImage& whole, const ZoomGeometry& geometry, st
                         std::int32_t width, std::int32_t height) {
   GreyImage columns(width, whole.height());
   for (std::int32_t x = 0; x < width; ++x) {
-    const ColumnSpan span = geometry.columnsAt(scrollValue, x);
+    const ColumnRange span = geometry.columnsAt(scrollValue, x);
     const std::int64_t end = std::min<std::int64_t>(span.end, whole.width());
     if (span.first >= end) continue;  // beyond the spectrogram: white
     for (std::int32_t r = 0; r < whole.height(); ++r) {

@@ -12,7 +12,7 @@ namespace {
 
 struct ReadoutCase {
   const char* name;
-  ReadoutInput input;  // x, y, sampleCount, sampleRate, fftSize, scrollPosition, shiftIndex, viewHeight
+  ReadoutInput input;  // x, y, sampleCount, sampleRate, fftSize, firstColumn, shiftIndex, viewHeight
   const char* separator;
   const char* time;
   const char* frequency;
@@ -49,6 +49,9 @@ const ReadoutCase kReadoutCases[] = {
      "Частота: 512 Гц"},
     // Column 2 000 000 of an hour at 48 kHz, 4096 points, shift /64: 2 000 000 * 4096 > 2^31.
     {"product past 32 bits", {1000, 0, kLoaded, 48000, 4096, 1999000, 6, 400}, ",", "Время: 2666,667 c",
+     "Частота: 24000 Гц"},
+    // Column 3 000 000 000 (past the 32-bit range) at 48 kHz, 4096 points, shift /64.
+    {"column past 32 bits", {0, 0, kLoaded, 48000, 4096, 3'000'000'000, 6, 400}, ",", "Время: 4000000 c",
      "Частота: 24000 Гц"},
     {"zero rate: time has no value", {100, 0, kLoaded, 0, 512, 0, 0, 400}, ",", "Время: ", "Частота: 0 Гц"},
     {"negative rate", {125, 0, kLoaded, -8000, 512, 0, 0, 400}, ",", "Время: -8 c", "Частота: -4000 Гц"},

@@ -15,12 +15,12 @@ constexpr std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
 
 struct SpanCase {
   const char* name;
-  std::int32_t startColumn;
-  std::int32_t scrollPosition;
-  std::int32_t viewWidth;
-  std::int32_t hop;
-  std::int32_t columnCount;
-  std::int32_t sampleCount;
+  std::int64_t startColumn;
+  std::int64_t firstShown;
+  std::int64_t shownCount;
+  std::int64_t hop;
+  std::int64_t frameCount;
+  std::int64_t sampleCount;
   PlaySpan span;
 };
 
@@ -28,7 +28,7 @@ class VisibleSpan : public testing::TestWithParam<SpanCase> {};
 
 TEST_P(VisibleSpan, RunsFromTheStartColumnToTheViewsLastColumn) {
   const SpanCase& c = GetParam();
-  EXPECT_EQ(visiblePlaySpan(c.startColumn, c.scrollPosition, c.viewWidth, c.hop, c.columnCount, c.sampleCount), c.span);
+  EXPECT_EQ(visiblePlaySpan(c.startColumn, c.firstShown, c.shownCount, c.hop, c.frameCount, c.sampleCount), c.span);
 }
 
 // 100 000 samples at hop 256: columns 0 .. 390, the last one starting at sample 99 840.
@@ -47,7 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
                     SpanCase{"NoAnalysis", 0, 0, 640, 0, 10, 5120, {}},
                     SpanCase{"NegativeStart", -1, 0, 640, 512, 10, 5120, {}},
                     SpanCase{"FarRightWithoutOverflow", kLargest - 1, kLargest - 1, kLargest, 1, kLargest, kLargest,
-                             {kLargest - 1, kLargest}}),
+                             {kLargest - 1, kLargest}},
+                    SpanCase{"ColumnsPast32Bits", 5'000'000'000, 4'999'999'990, 100, 64, 6'000'000'000,
+                             384'000'000'000, {320'000'000'000, 5'000'000'090 * 64}}),
     testing_support::CaseName());
 
 struct TimeCase {

@@ -59,7 +59,7 @@ TEST(ZoomGeometry, ColumnsShownAreThoseOfThePixelsWithinTheRecording) {
       {ZoomLevel::out(1), 100, 0, 5, 0, 0},
   };
   for (const auto& c : cases) {
-    const ColumnSpan shown = ZoomGeometry(c.zoom, c.columns, c.width).columnsShown(c.scrollValue);
+    const ColumnRange shown = ZoomGeometry(c.zoom, c.columns, c.width).columnsShown(c.scrollValue);
     EXPECT_EQ(shown.first, c.first) << static_cast<int>(c.zoom.kind) << " " << c.zoom.factor << " " << c.scrollValue;
     EXPECT_EQ(shown.end, c.end) << static_cast<int>(c.zoom.kind) << " " << c.zoom.factor << " " << c.scrollValue;
   }
@@ -81,7 +81,7 @@ TEST(ZoomGeometry, ZoomAboutThePointerKeepsItsColumn) {
         const std::int32_t newValue = after.scrollValueFor(column, x);
         if (newValue == 0 || newValue == after.scrollMaximum()) continue;  // held by an end of the range
         ++kept;
-        const ColumnSpan span = after.columnsAt(newValue, x);
+        const ColumnRange span = after.columnsAt(newValue, x);
         EXPECT_TRUE(span.first <= column && column < span.end)
             << "item " << from << " -> " << to << " x " << x << " column " << column;
       }
@@ -108,7 +108,7 @@ TEST(ZoomGeometry, StepsAboutOnePixelKeepAimingAtItsColumn) {
       geometry = ZoomGeometry(zoomOfItem(item), c.columns, c.width);
       value = geometry.scrollValueFor(column, c.x);
       anchor = ZoomAnchor{column, c.x, value, geometry.zoom()};
-      const ColumnSpan span = geometry.columnsAt(value, c.x);
+      const ColumnRange span = geometry.columnsAt(value, c.x);
       if (item <= kOneToOneItem) {
         EXPECT_TRUE(span.first <= aimed && aimed < span.end) << c.columns << " item " << item;
       }
@@ -157,7 +157,7 @@ TEST(ZoomGeometry, PixelOfAColumnIsTheFirstThatCoversIt) {
     const ZoomGeometry geometry(c.zoom, c.columns, 640);
     EXPECT_EQ(geometry.pixelOfColumn(c.value, c.column), c.x) << c.column;
     if (c.x) {
-      const ColumnSpan span = geometry.columnsAt(c.value, *c.x);
+      const ColumnRange span = geometry.columnsAt(c.value, *c.x);
       EXPECT_TRUE(span.first <= c.column && c.column < span.end) << c.column;
     }
   }
@@ -182,7 +182,7 @@ TEST(ZoomGeometry, ReadoutTimeIsThatOfTheFirstColumnCovered) {
     input.sampleRate = 48000;
     input.fftSize = 512;
     input.viewHeight = 400;
-    input.scrollPosition = static_cast<std::int32_t>(geometry.columnsAt(c.scrollValue, c.x).first);
+    input.firstColumn = geometry.columnsAt(c.scrollValue, c.x).first;
     EXPECT_EQ(cursorReadout(input, ",").time, c.time);
   }
 }

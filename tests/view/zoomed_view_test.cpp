@@ -51,7 +51,7 @@ TEST_P(ZoomedView, MatchesTheMaximumOverTheCoveredColumnsOfTheWholeImage) {
     const std::int64_t position = geometry.sourcePosition(value);
     peaks.computeNow(position, position + c.width);
   } else {
-    const ColumnSpan first = geometry.columnsAt(value, 0);
+    const ColumnRange first = geometry.columnsAt(value, 0);
     tiles.computeNow(first.first, geometry.columnsAt(value, c.width - 1).end);
   }
   GreyImage view(c.width, c.height);

@@ -192,6 +192,17 @@
     </message>
 </context>
 <context>
+    <name>Progress</name>
+    <message>
+        <source>Обзор (предварительный): </source>
+        <translation>Overview (preliminary): </translation>
+    </message>
+    <message>
+        <source>Расчёт: </source>
+        <translation>Computing: </translation>
+    </message>
+</context>
+<context>
     <name>RawDataLoader</name>
     <message>
         <source>Введите частоту дискретизации</source>
@@ -409,14 +420,6 @@
     <message>
         <source>Масштаб</source>
         <translation>Zoom</translation>
-    </message>
-    <message>
-        <source>Обзор (предварительный): %1 %</source>
-        <translation>Overview (preliminary): %1 %</translation>
-    </message>
-    <message>
-        <source>Расчёт: %1 %</source>
-        <translation>Computing: %1 %</translation>
     </message>
     <message>
         <source>Экспорт данных</source>

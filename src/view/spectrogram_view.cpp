@@ -1,0 +1,330 @@
+#include "view/spectrogram_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/level_mapping.h"
+#include "common/translation.h"
+
+namespace spectrum {
+
+std::string progressText(const ViewComposition& composition) {
+  const auto percent = [](const AnalysisProgress& progress) {
+    return std::to_string(100 * progress.ready / std::max<std::int64_t>(progress.wanted, 1));
+  };
+  if (composition.overview) {
+    return composition.exact ? std::string() : translate("Progress", "Обзор (предварительный): ") + percent(composition.progress) + " %";
+  }
+  return composition.progress.complete() ? std::string() : translate("Progress", "Расчёт: ") + percent(composition.progress) + " %";
+}
+
+SpectrogramView::SpectrogramView(SignalStore& store, std::size_t cacheBytes, std::int32_t threadCount)
+    : store_(store), tiles_(cacheBytes, threadCount), peaks_(&tiles_, cacheBytes / 4, threadCount) {}
+
+SpectrogramView::~SpectrogramView() {
+  cellSearch_.cancel();
+  peaks_.setReadyCallback(nullptr);
+  peaks_.releaseSignal();
+  tiles_.setReadyCallback(nullptr);
+  tiles_.releaseSignal();
+}
+
+void SpectrogramView::setReadyCallback(std::function<void()> callback) {
+  tiles_.setReadyCallback(callback);
+  peaks_.setReadyCallback(std::move(callback));
+}
+
+bool SpectrogramView::makeFFT(const BuildRequest& request) {
+  setViewport(request.viewWidth, request.viewHeight);
+  return spectrum::makeFFT(store_, request);
+}
+
+bool SpectrogramView::makeFFT(const AnalysisSettings& settings, std::int32_t viewWidth, std::int32_t viewHeight) {
+  setViewport(viewWidth, viewHeight);
+  return spectrum::makeFFT(store_, settings, viewWidth, viewHeight);
+}
+
+void SpectrogramView::releaseSignal() {
+  cellSearch_.cancel();
+  peaks_.releaseSignal();
+  tiles_.releaseSignal();
+  analysedSamples_ = nullptr;
+  analysedCount_ = -1;
+}
+
+bool SpectrogramView::analysisShown() const {
+  return store_.sampleCount > 0 && store_.fftSize > 0 && store_.shiftDivisor > 0 && !store_.viewImage.empty();
+}
+
+AnalysisSettings SpectrogramView::settings() const { return analysisSettingsOf(store_); }
+
+std::int64_t SpectrogramView::hop() const {
+  return store_.fftSize > 0 && store_.shiftDivisor > 0 ? store_.fftSize / store_.shiftDivisor : 0;
+}
+
+void SpectrogramView::setLook(const ViewChoices& look) {
+  look_ = look;
+  tiles_.setLevelMapping(look.levels);
+}
+
+ViewComposer::RowBand SpectrogramView::shownRows() const {
+  return bandRows(look_.band, store_.sampleRate, store_.fftSize);
+}
+
+FrequencyBand SpectrogramView::shownBand() const {
+  return shownFrequencies(shownRows(), store_.sampleRate, store_.fftSize);
+}
+
+void SpectrogramView::setViewport(std::int32_t width, std::int32_t height) {
+  viewWidth_ = std::max(width, 0);
+  viewHeight_ = std::max(height, 0);
+}
+
+ZoomGeometry SpectrogramView::geometry() const { return ZoomGeometry(zoom_, store_.columnCount, viewWidth_); }
+
+double SpectrogramView::columnsPerViewPixel() const {
+  if (zoom_.kind == ZoomLevel::Kind::kIn) return 1.0 / zoom_.factor;
+  if (zoom_.kind == ZoomLevel::Kind::kOut) return zoom_.factor;
+  return static_cast<double>(store_.columnCount) / std::max(viewWidth_, 1);
+}
+
+std::int32_t SpectrogramView::zoomTo(const ZoomLevel& zoom, std::int64_t x, std::int32_t scrollValue) {
+  if (zoom == zoom_) return scrollValue;
+  const std::int64_t column = anchoredColumn(zoomAnchor_, geometry(), scrollValue, x);
+  zoom_ = zoom;
+  const std::int32_t value = geometry().scrollValueFor(column, x);
+  zoomAnchor_ = ZoomAnchor{column, x, value, zoom_};
+  return value;
+}
+
+void SpectrogramView::setAnalysisOf(TiledSpectrogram& tiles) {
+  const SignalSpan signal = signalSpanOf(store_);
+  const AnalysisSettings settings = analysisSettingsOf(store_);
+  if (signal.data != analysedSamples_ || signal.count != analysedCount_ ||
+      store_.signalGeneration != analysedGeneration_ || !(settings == analysedSettings_)) {
+    analysedSamples_ = signal.data;
+    analysedCount_ = signal.count;
+    analysedGeneration_ = store_.signalGeneration;
+    analysedSettings_ = settings;
+    ++analysesStarted_;
+  }
+  tiles.setAnalysis(signal, store_.signalGeneration, settings);
+}
+
+void SpectrogramView::requestShown(const ZoomGeometry& geometry, std::int32_t scrollValue) {
+  setAnalysisOf(tiles_);
+  const std::int64_t width = viewWidth_;
+  if (const std::optional<PeakBins> overview = geometry.overviewBins()) {
+    peaks_.setAnalysis(signalSpanOf(store_), store_.signalGeneration, analysisSettingsOf(store_));
+    peaks_.select(*overview);
+    const std::int64_t first = geometry.sourcePosition(scrollValue);
+    peaks_.request(first, first + width);
+    return;
+  }
+  peaks_.request(0, 0);
+  // The columns shown, which at 1:1 are [scrollValue, scrollValue + width).
+  const std::int64_t first = geometry.columnsAt(scrollValue, 0).first;
+  const std::int64_t shown = geometry.columnsAt(scrollValue, width - 1).end - first;
+  // While idle the workers go on a screen further in the direction the view last moved.
+  const std::int64_t ahead = first >= lastFirstColumn_ ? shown : -shown;
+  lastFirstColumn_ = first;
+  tiles_.request(first, first + shown, ahead);
+}
+
+ViewComposition SpectrogramView::compose(std::int32_t scrollValue, GreyImage& image) {
+  const ZoomGeometry geometry = this->geometry();
+  requestShown(geometry, scrollValue);
+  ViewComposition composition;
+  composition.overview = geometry.overviewBins().has_value();
+  // Asked before the composition reads the tiles: exact then means exact in the picture too.
+  composition.exact = composition.overview && peaks_.exact();
+  overviewShown_ = composition.overview;
+  overviewExact_ = composition.exact;
+  composer_.setRowBand(shownRows());
+  composer_.compose(tiles_, &peaks_, geometry, scrollValue, image);
+  composition.pending = composer_.pending();
+  composition.shown = composer_.shown();
+  composition.progress = composition.overview ? peaks_.progress() : tiles_.progress();
+  last_ = composition;
+  return composition;
+}
+
+void SpectrogramView::computeNow(std::int32_t scrollValue) {
+  const ZoomGeometry geometry = this->geometry();
+  setAnalysisOf(tiles_);
+  const std::int64_t width = viewWidth_;
+  if (const std::optional<PeakBins> overview = geometry.overviewBins()) {
+    peaks_.setAnalysis(signalSpanOf(store_), store_.signalGeneration, analysisSettingsOf(store_));
+    peaks_.select(*overview);
+    const std::int64_t first = geometry.sourcePosition(scrollValue);
+    peaks_.computeNow(first, first + width);
+    return;
+  }
+  tiles_.computeNow(geometry.columnsAt(scrollValue, 0).first, geometry.columnsAt(scrollValue, width - 1).end);
+}
+
+bool SpectrogramView::complete() const {
+  return last_.pending.empty() && (overviewShown_ ? overviewExact_.load() : tiles_.progress().complete());
+}
+
+AnalysisProgress SpectrogramView::progress() const {
+  return overviewShown_ ? peaks_.progress() : tiles_.progress();
+}
+
+ColumnRange SpectrogramView::columnsShown(std::int32_t scrollValue) const {
+  return geometry().columnsShown(scrollValue);
+}
+
+std::int64_t SpectrogramView::leftColumn(std::int32_t scrollValue) const {
+  return geometry().columnsAt(scrollValue, 0).first;
+}
+
+AxesPlacement SpectrogramView::axesPlacement(std::int32_t scrollValue) const {
+  const std::int32_t rate = std::max(store_.sampleRate, 1);
+  const double secondsPerColumn = static_cast<double>(analysisSettingsOf(store_).hop()) / rate;
+  AxesPlacement placement;
+  placement.firstSecond = static_cast<double>(leftColumn(scrollValue)) * secondsPerColumn;
+  placement.secondsPerColumn = secondsPerColumn * columnsPerViewPixel();
+  placement.clock = static_cast<double>(store_.sampleCount) / rate >= 3600;
+  placement.shown = shownBand();
+  return placement;
+}
+
+ReadoutInput SpectrogramView::readoutInputAt(std::int32_t x, std::int32_t y, std::int32_t scrollValue,
+                                             std::int32_t shiftIndex) const {
+  ReadoutInput input;
+  input.x = x;
+  input.y = y;
+  input.sampleCount = store_.sampleCount;
+  input.sampleRate = store_.sampleRate;
+  input.fftSize = store_.fftSize;
+  input.firstColumn = scrollValue;
+  input.shiftIndex = shiftIndex;
+  input.viewHeight = viewHeight_;
+  if (!look_.band.whole()) {
+    const FrequencyBand shown = shownBand();
+    input.bandLowHz = shown.lowHz;
+    input.bandHighHz = shown.highHz;
+  }
+  if (!zoom_.oneToOne()) {
+    // The time of the first column the pixel covers.
+    input.firstColumn = geometry().columnsAt(scrollValue, x).first;
+    input.x = 0;
+  }
+  return input;
+}
+
+std::optional<CellReading> SpectrogramView::cellAt(std::int32_t x, std::int32_t y, std::int32_t scrollValue,
+                                                   const GreyImage& picture, const CellFound& found) {
+  ++cellTicket_;  // an answer still on its way is for another cell
+  if (!analysisShown() || x < 0 || y < 0 || x >= picture.width() || y >= picture.height()) return std::nullopt;
+  ColumnRange span = geometry().columnsAt(scrollValue, x);
+  span.first = std::max<std::int64_t>(span.first, 0);
+  span.end = std::min<std::int64_t>(span.end, store_.columnCount);
+  const AnalysisSettings settings = analysisSettingsOf(store_);
+  const std::optional<std::int32_t> row = spectrogramRowAt(y, picture.height(), shownRows(), settings.rows());
+  if (span.empty() || !row) return std::nullopt;
+  CellReading cell;
+  cell.level = picture.pixel(x, y);
+  cell.bin = settings.fftSize / 2 - *row;
+  if (span.size() == 1) {
+    const std::optional<LoudestFrame> frame = loudestFrame(signalSpanOf(store_), settings, span.first, span.end, cell.bin);
+    cell.magnitude = frame->magnitude;
+    cell.frame = span.first;
+    const bool pending = std::any_of(last_.pending.begin(), last_.pending.end(),
+                                     [x](const ViewColumns& columns) { return x >= columns.first && x < columns.end; });
+    // The picture has no level there yet; the one it will draw is the magnitude's.
+    if (pending) cell.level = mappedLevel(tiles_.levelMapping(), *cell.magnitude);
+    return cell;
+  }
+  // An overview pixel: the cell is its columns' loudest in that bin, thousands of transforms away
+  // at the coarsest zooms, so it is looked for off this thread.
+  cellSearch_.start(signalSpanOf(store_), settings, span.first, span.end, cell.bin, cellTicket_,
+                    [cell, found](std::uint64_t ticket, const LoudestFrame& loudest) {
+                      CellReading answer = cell;
+                      answer.magnitude = loudest.magnitude;
+                      answer.frame = loudest.column;
+                      found(ticket, answer);
+                    });
+  return cell;
+}
+
+bool SpectrogramView::setMarker(const ReadoutInput& input) {
+  const std::int64_t column = input.firstColumn + input.x;
+  const std::optional<double> frequency = readoutFrequency(input);
+  if (column < 0 || column >= store_.columnCount || !frequency || hop() <= 0) return false;
+  marker_ = MarkerPlace{column * hop(), *frequency};
+  markerGeneration_ = store_.signalGeneration;
+  markerFftSize_ = store_.fftSize;
+  return true;
+}
+
+bool SpectrogramView::dropStaleMarker() {
+  // A marker belongs to one signal and one transform size; another shift keeps its time.
+  if (!marker_ || (markerGeneration_ == store_.signalGeneration && markerFftSize_ == store_.fftSize)) return false;
+  marker_.reset();
+  return true;
+}
+
+std::optional<ViewPixel> SpectrogramView::markerInView(std::int32_t scrollValue) const {
+  if (!marker_ || !analysisShown() || store_.sampleRate <= 0) return std::nullopt;
+  const std::int64_t column = marker_->sample / hop();
+  const ZoomGeometry geometry = this->geometry();
+  std::optional<std::int64_t> x = geometry.pixelOfColumn(scrollValue, column);
+  if (!x) return std::nullopt;
+  // Zoomed in, a column is several pixels wide: the cross stands in its middle.
+  if (zoom_.kind == ZoomLevel::Kind::kIn) *x = std::min<std::int64_t>(*x + zoom_.factor / 2, viewWidth_ - 1);
+  FrequencyBand shown{0, store_.sampleRate / 2.0};
+  if (!look_.band.whole()) shown = shownBand();
+  const double height = viewHeight_;
+  const long double y = height - (marker_->frequencyHz - shown.lowHz) / (shown.highHz - shown.lowHz) * height;
+  const long double row = std::nearbyint(y);
+  if (!(row >= 0 && row < height)) return std::nullopt;
+  return ViewPixel{static_cast<std::int32_t>(*x), static_cast<std::int32_t>(row)};
+}
+
+std::optional<SpectrogramView::MarkerDistance> SpectrogramView::markerDistance(const ReadoutInput& input) const {
+  const std::optional<double> frequency = readoutFrequency(input);
+  if (!marker_ || store_.sampleRate <= 0 || !frequency || !analysisShown()) return std::nullopt;
+  const std::int64_t pointerSample = (input.firstColumn + input.x) * hop();
+  return MarkerDistance{static_cast<double>(pointerSample - marker_->sample) / store_.sampleRate,
+                        *frequency - marker_->frequencyHz};
+}
+
+std::int64_t SpectrogramView::playStartColumn(std::int32_t scrollValue) const {
+  if (markerInView(scrollValue)) return marker_->sample / hop();
+  return leftColumn(scrollValue);
+}
+
+PlaySpan SpectrogramView::playSpan(std::int64_t startColumn, std::int32_t scrollValue) const {
+  if (hop() <= 0) return {};  // nothing analysed, nothing shown
+  const ZoomGeometry geometry = this->geometry();
+  const std::int64_t firstShown = geometry.columnsAt(scrollValue, 0).first;
+  const std::int64_t shown = geometry.columnsAt(scrollValue, viewWidth_ - 1).end - firstShown;
+  return visiblePlaySpan(startColumn, firstShown, shown, hop(), store_.columnCount, store_.sampleCount);
+}
+
+PlaybackFollow SpectrogramView::followPlayback(const PlaySpan& span, std::int64_t playedMicroseconds,
+                                               std::int32_t scrollValue) const {
+  PlaybackFollow follow;
+  if (hop() <= 0) return follow;
+  const std::int64_t column = columnOfSample(sampleAtTime(span, playedMicroseconds, store_.sampleRate), hop());
+  const ZoomGeometry geometry = this->geometry();
+  if (!zoom_.oneToOne()) {
+    // Zoomed, the line stands at the first pixel covering the column, and the view follows it the
+    // same way: a column that left the screen is brought to the left edge.
+    if (!geometry.pixelOfColumn(scrollValue, column)) {
+      follow.scrollValue = geometry.scrollValueFor(column, 0);
+      scrollValue = *follow.scrollValue;
+    }
+    if (const std::optional<std::int64_t> x = geometry.pixelOfColumn(scrollValue, column)) {
+      follow.line = static_cast<std::int32_t>(*x);
+    }
+    return follow;
+  }
+  follow.scrollValue = followedScrollPosition(column, scrollValue, viewWidth_, geometry.scrollMaximum());
+  follow.line = lineInView(column, follow.scrollValue.value_or(scrollValue), viewWidth_);
+  return follow;
+}
+
+}  // namespace spectrum
