@@ -48,7 +48,7 @@ std::size_t defaultTileCacheBytes() {
   return kDefaultCacheMegabytes * kMegabyte;
 }
 
-std::size_t TileCache::KeyHash::operator()(const TileKey& key) const noexcept {
+std::size_t TileKeyHash::operator()(const TileKey& key) const noexcept {
   std::size_t hash = std::hash<std::uint64_t>{}(key.generation);
   const auto mix = [&hash](std::uint64_t value) { hash ^= std::hash<std::uint64_t>{}(value) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2); };
   mix(static_cast<std::uint64_t>(key.fftSize));
@@ -57,53 +57,10 @@ std::size_t TileCache::KeyHash::operator()(const TileKey& key) const noexcept {
   return hash;
 }
 
-TileCache::TileCache(std::size_t byteBound) : byteBound_(byteBound) {}
-
-std::shared_ptr<const Tile> TileCache::find(const TileKey& key) {
-  const std::lock_guard lock(mutex_);
-  const auto found = index_.find(key);
-  if (found == index_.end()) return nullptr;
-  entries_.splice(entries_.begin(), entries_, found->second);
-  return found->second->tile;
-}
-
 void TileCache::insert(const TileKey& key, std::shared_ptr<const Tile> tile) {
   if (!tile) return;
   const std::size_t bytes = tileBytes(*tile);
-  if (bytes > byteBound_) return;
-  const std::lock_guard lock(mutex_);
-  if (const auto found = index_.find(key); found != index_.end()) {
-    bytes_ -= found->second->bytes;
-    entries_.erase(found->second);
-    index_.erase(found);
-  }
-  evictDownTo(byteBound_ - bytes);
-  entries_.push_front({key, std::move(tile), bytes});
-  index_.emplace(key, entries_.begin());
-  bytes_ += bytes;
-}
-
-void TileCache::clear() {
-  const std::lock_guard lock(mutex_);
-  evictDownTo(0);
-}
-
-void TileCache::evictDownTo(std::size_t bytes) {
-  while (bytes_ > bytes && !entries_.empty()) {
-    bytes_ -= entries_.back().bytes;
-    index_.erase(entries_.back().key);
-    entries_.pop_back();
-  }
-}
-
-std::size_t TileCache::bytes() const {
-  const std::lock_guard lock(mutex_);
-  return bytes_;
-}
-
-std::size_t TileCache::tileCount() const {
-  const std::lock_guard lock(mutex_);
-  return entries_.size();
+  tiles_.insert(key, std::move(tile), bytes);
 }
 
 }  // namespace spectrum
