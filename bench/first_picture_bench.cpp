@@ -70,7 +70,9 @@ void lookChange(benchmark::State& state) {
     benchmark::DoNotOptimize(computed.view.row(0));
   }
 }
-BENCHMARK(lookChange)->Name("LookChange")->Arg(512)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Process CPU time beside wall-clock time: on a machine shared with other work the first is the
+// steadier measure of the work done, the second what the user waits.
+BENCHMARK(lookChange)->Name("LookChange")->Arg(512)->Arg(4096)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void palette(benchmark::State& state) {
   ComputedView computed(static_cast<std::int32_t>(state.range(0)));
@@ -79,7 +81,7 @@ void palette(benchmark::State& state) {
     benchmark::DoNotOptimize(computed.view.row(0));
   }
 }
-BENCHMARK(palette)->Name("Palette")->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(palette)->Name("Palette")->Arg(4096)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Wakes the measuring thread whenever an overview tile arrives.
 struct Arrivals {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <mutex>
 
 namespace spectrum {
 
@@ -111,6 +113,29 @@ void LevelTable::apply(const float* magnitudes, std::uint8_t* out, std::int64_t 
     const std::uint32_t level = buckets[bucket];
     out[i] = static_cast<std::uint8_t>(level + (bits >= thresholds[level + 1]));
   }
+}
+
+std::shared_ptr<const LevelTable> levelTableFor(const LevelMapping& mapping) {
+  // More than the looks a user can choose (five gains, four floors).
+  constexpr std::size_t kKept = 16;
+  static std::mutex mutex;
+  static std::deque<std::shared_ptr<const LevelTable>> kept;  // most recently asked for first
+  {
+    const std::lock_guard lock(mutex);
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+      if ((*it)->mapping() == mapping) {
+        std::shared_ptr<const LevelTable> table = *it;
+        kept.erase(it);
+        kept.push_front(table);
+        return table;
+      }
+    }
+  }
+  auto table = std::make_shared<const LevelTable>(mapping);  // made outside the lock: it takes a while
+  const std::lock_guard lock(mutex);
+  kept.push_front(table);
+  if (kept.size() > kKept) kept.pop_back();
+  return table;
 }
 
 }  // namespace spectrum

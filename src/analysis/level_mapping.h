@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace spectrum {
@@ -55,5 +56,9 @@ class LevelTable {
   std::vector<std::uint8_t> bucketLevels_;       // the level at each bucket's first pattern
   bool oneStep_ = true;                          // no bucket holds two thresholds
 };
+
+// The table of a mapping, shared: the tables of the last few mappings asked for are kept, so that
+// going back to a look costs no new table.
+std::shared_ptr<const LevelTable> levelTableFor(const LevelMapping& mapping);
 
 }  // namespace spectrum

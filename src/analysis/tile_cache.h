@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -35,13 +36,21 @@ struct Tile {
   std::int32_t framedColumns = 0;  // the first columns, those a frame reaches
 
   // The tile's levels under the table's mapping: pixels itself for the picture's own levels,
-  // otherwise made from the magnitudes on first use (white without them). Safe from any thread.
-  std::shared_ptr<const GreyImage> levelsFor(const LevelTable& table, const std::shared_ptr<const Tile>& self) const;
+  // otherwise made from the magnitudes on first use (white without them). Only the tile's columns
+  // [firstColumn, endColumn) (counted from the tile's first) are sure to be made; the others may
+  // be made later, into the same image, by a call that asks for them. Safe from any thread.
+  std::shared_ptr<const GreyImage> levelsFor(const LevelTable& table, const std::shared_ptr<const Tile>& self,
+                                             std::int32_t firstColumn = 0,
+                                             std::int32_t endColumn = std::numeric_limits<std::int32_t>::max()) const;
 
  private:
+  void mapColumns(const LevelTable& table, GreyImage& levels, std::int32_t first, std::int32_t end) const;
+
   mutable std::mutex mappedMutex_;
   mutable LevelMapping mappedMapping_;
   mutable std::shared_ptr<GreyImage> mapped_;
+  mutable std::int32_t mappedFirst_ = 0;  // the columns of mapped_ made so far
+  mutable std::int32_t mappedEnd_ = 0;
 };
 
 // The memory a tile costs in the cache: its linear levels (1 byte a pixel), its magnitudes (4 bytes

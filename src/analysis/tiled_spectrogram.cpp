@@ -185,7 +185,7 @@ AnalysisProgress TiledSpectrogram::progress() const {
 void TiledSpectrogram::setLevelMapping(const LevelMapping& mapping) {
   const std::lock_guard lock(mutex_);
   if (levelTable_->mapping() == mapping) return;
-  levelTable_ = std::make_shared<const LevelTable>(mapping);
+  levelTable_ = levelTableFor(mapping);
 }
 
 LevelMapping TiledSpectrogram::levelMapping() const {
@@ -222,10 +222,16 @@ void TiledSpectrogram::readColumns(std::int64_t first, std::int64_t end, std::ve
   }
   // Levels of another mapping are made outside the lock, so the workers need not wait for them,
   // and for a whole screen of tiles by several threads: a change of look is a screen's worth.
+  // Of another mapping, only the columns read are made.
+  const auto levelsOf = [&table](const Found& run) {
+    const std::int64_t tileFirst = run.tile->firstColumn;
+    return run.tile->levelsFor(*table, run.tile, static_cast<std::int32_t>(run.column - tileFirst),
+                               static_cast<std::int32_t>(run.end - tileFirst));
+  };
   if (!table->mapping().isIdentity() && found.size() > 1) {
     std::atomic<std::size_t> next{0};
     const auto mapSome = [&](std::int32_t) {
-      for (std::size_t i = next++; i < found.size(); i = next++) found[i].tile->levelsFor(*table, found[i].tile);
+      for (std::size_t i = next++; i < found.size(); i = next++) levelsOf(found[i]);
     };
     // The pool's threads help when they are free; this thread alone would map them all.
     WorkerPool& pool = jobs_.pool();
@@ -233,7 +239,7 @@ void TiledSpectrogram::readColumns(std::int64_t first, std::int64_t end, std::ve
     runShared(pool, JobPriority::kBackground, helpers, mapSome);
   }
   for (const Found& run : found) {
-    std::shared_ptr<const GreyImage> levels = run.tile->levelsFor(*table, run.tile);
+    std::shared_ptr<const GreyImage> levels = levelsOf(run);
     const std::uint8_t* pixels = levels->row(0) + (run.column - run.tile->firstColumn);
     blocks.push_back({run.column, static_cast<std::int32_t>(run.end - run.column), pixels, levels->width(), levels});
   }

@@ -127,7 +127,7 @@ class TiledSpectrogram : public ColumnSource {
   std::vector<std::shared_ptr<Job>> running_;
   bool failed_ = false;  // a tile of the current request could not be had
   std::uint64_t tilesComputed_ = 0;
-  std::shared_ptr<const LevelTable> levelTable_ = std::make_shared<const LevelTable>(LevelMapping{});
+  std::shared_ptr<const LevelTable> levelTable_ = levelTableFor(LevelMapping{});
 
   JobGroup jobs_;  // last: its jobs use everything above, and it waits for them when it goes
 };

@@ -124,7 +124,9 @@ TEST(OverviewProgress, MovesInsideATileBeingComputed) {
   std::int64_t partial = 0;
   for (std::size_t i = 0; i < seen.size(); ++i) {
     EXPECT_EQ(seen[i].wanted, seen.front().wanted);
-    if (i > 0) EXPECT_GE(seen[i].ready, seen[i - 1].ready) << "at word " << i;
+    if (i > 0) {
+      EXPECT_GE(seen[i].ready, seen[i - 1].ready) << "at word " << i;
+    }
     if (seen[i].ready > 0 && !seen[i].complete()) ++partial;
   }
   // About a hundred steps before the tile is done.
