@@ -1,6 +1,7 @@
 // What the user waits for before a picture changes, with the viewer's worker pool and cache:
 //   LookChange/N     another level mapping (decibels and linear x2 in turn) on a computed 1920 x 1080
 //                    view of N points, each visible tile's levels made again, then the view composed
+//   GainChange/N     the same between linear x4 and x8
 //   Palette/N        the same composition without a change of levels, for comparison
 //   OverviewPreview/N  «Весь файл» of a 1 h recording at N points and shift /8: from the request to
 //                    a preview in every one of 1920 pixels (a transform per pixel), then composed
@@ -73,6 +74,17 @@ void lookChange(benchmark::State& state) {
 // Process CPU time beside wall-clock time: on a machine shared with other work the first is the
 // steadier measure of the work done, the second what the user waits.
 BENCHMARK(lookChange)->Name("LookChange")->Arg(512)->Arg(4096)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void gainChange(benchmark::State& state) {
+  ComputedView computed(static_cast<std::int32_t>(state.range(0)));
+  int turn = 0;
+  for (auto _ : state) {
+    computed.tiles.setLevelMapping({LevelScale::kLinear, turn++ % 2 == 0 ? 4 : 8, -100});
+    computed.composer.compose(computed.tiles, ComputedView::kPosition, computed.view);
+    benchmark::DoNotOptimize(computed.view.row(0));
+  }
+}
+BENCHMARK(gainChange)->Name("GainChange")->Arg(4096)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void palette(benchmark::State& state) {
   ComputedView computed(static_cast<std::int32_t>(state.range(0)));

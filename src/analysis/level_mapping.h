@@ -46,7 +46,8 @@ class LevelTable {
 
   const LevelMapping& mapping() const { return mapping_; }
   std::uint8_t level(float magnitude) const;
-  // out[i] = level(magnitudes[i]) for i in [0, count).
+  // out[i] = level(magnitudes[i]) for i in [0, count); a linear mapping of a power-of-two gain is
+  // computed directly, several magnitudes per vector.
   void apply(const float* magnitudes, std::uint8_t* out, std::int64_t count) const;
 
  private:
