@@ -18,7 +18,8 @@
 
 namespace spectrum {
 
-// How much of what was last asked for is ready, in tiles.
+// How much of what was last asked for is ready, in units of work each source names (tiles here,
+// columns for the overviews); complete once all of it is.
 struct AnalysisProgress {
   std::int64_t ready = 0;
   std::int64_t wanted = 0;
