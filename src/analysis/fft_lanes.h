@@ -17,7 +17,7 @@ std::int32_t laneCount(InstructionSet set);
 const char* instructionSetName(InstructionSet set);
 
 // Where a batch transform reads its frames: frame f is the pointCount samples starting at
-// f * hop, those at or past readable counting as 0.
+// f * hop (or at starts[f], when starts is given), those at or past readable counting as 0.
 struct LaneFrames {
   const std::int16_t* samples = nullptr;  // may be null only when readable is 0
   std::int64_t readable = 0;              // >= 0
@@ -27,6 +27,9 @@ struct LaneFrames {
   const double* wr = nullptr;
   const double* wi = nullptr;
   const std::uint32_t* bitReversed = nullptr;
+  // When given, the first sample of each frame, for frames that lie unevenly (one per overview
+  // pixel); it must hold every frame a kernel is asked for.
+  const std::int64_t* starts = nullptr;
 };
 
 // Scratch doubles a caller provides to the kernels below (any alignment).

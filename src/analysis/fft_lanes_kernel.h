@@ -47,7 +47,9 @@ inline void loadFirstStages(const LaneFrames& f, std::int64_t firstFrame, std::i
   std::int64_t present[kLanes];
   bool whole = true;
   for (int l = 0; l < kLanes; ++l) {
-    const std::int64_t start = (firstFrame + l) * f.hop;
+    const std::int64_t start = l >= frameCount       ? 0
+                               : f.starts != nullptr ? f.starts[firstFrame + l]
+                                                     : (firstFrame + l) * f.hop;
     std::int64_t count = l < frameCount ? f.readable - start : 0;
     if (count < 0) count = 0;
     if (count > n) count = n;

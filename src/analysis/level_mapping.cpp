@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <mutex>
+
+#include <emmintrin.h>
 
 namespace spectrum {
 
@@ -93,7 +97,45 @@ std::uint8_t LevelTable::level(float magnitude) const {
   return static_cast<std::uint8_t>(level);
 }
 
+namespace {
+
+// The linear levels, min(255, round(gain |X| / 2)) with halves to even, without a table: |X| times
+// a power of two is exact in float as in double (a product too large is infinite and a subnormal
+// one rounds to 0 either way), so this is mappedLevel's arithmetic, and it vectorises. Adding and
+// taking away 2^23 rounds a float in [0, 2^23) to an integer, ties to even.
+void applyLinear(const float* magnitudes, std::uint8_t* out, std::int64_t count, float scale) {
+  constexpr float kRoundingShift = 8388608.0f;
+  std::int64_t i = 0;
+  const __m128 signless = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  const __m128 factor = _mm_set1_ps(scale);
+  const __m128 white = _mm_set1_ps(255.0f);
+  const __m128 shift = _mm_set1_ps(kRoundingShift);
+  const auto four = [&](std::int64_t at) {
+    __m128 level = _mm_mul_ps(_mm_and_ps(_mm_loadu_ps(magnitudes + at), signless), factor);
+    level = _mm_min_ps(level, white);
+    return _mm_cvttps_epi32(_mm_sub_ps(_mm_add_ps(level, shift), shift));
+  };
+  for (; i + 16 <= count; i += 16) {
+    const __m128i low = _mm_packs_epi32(four(i), four(i + 4));
+    const __m128i high = _mm_packs_epi32(four(i + 8), four(i + 12));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+  }
+  for (; i < count; ++i) {
+    float level = std::fabs(magnitudes[i]) * scale;
+    level = level < 255.0f ? level : 255.0f;
+    level = (level + kRoundingShift) - kRoundingShift;
+    out[i] = static_cast<std::uint8_t>(static_cast<std::int32_t>(level));
+  }
+}
+
+}  // namespace
+
 void LevelTable::apply(const float* magnitudes, std::uint8_t* out, std::int64_t count) const {
+  if (mapping_.scale == LevelScale::kLinear && mapping_.gain >= 1 && mapping_.gain <= 64 &&
+      (mapping_.gain & (mapping_.gain - 1)) == 0) {
+    applyLinear(magnitudes, out, count, 0.5f * static_cast<float>(mapping_.gain));
+    return;
+  }
   if (!oneStep_) {
     for (std::int64_t i = 0; i < count; ++i) out[i] = level(magnitudes[i]);
     return;
@@ -111,6 +153,29 @@ void LevelTable::apply(const float* magnitudes, std::uint8_t* out, std::int64_t 
     const std::uint32_t level = buckets[bucket];
     out[i] = static_cast<std::uint8_t>(level + (bits >= thresholds[level + 1]));
   }
+}
+
+std::shared_ptr<const LevelTable> levelTableFor(const LevelMapping& mapping) {
+  // More than the looks a user can choose (five gains, four floors).
+  constexpr std::size_t kKept = 16;
+  static std::mutex mutex;
+  static std::deque<std::shared_ptr<const LevelTable>> kept;  // most recently asked for first
+  {
+    const std::lock_guard lock(mutex);
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+      if ((*it)->mapping() == mapping) {
+        std::shared_ptr<const LevelTable> table = *it;
+        kept.erase(it);
+        kept.push_front(table);
+        return table;
+      }
+    }
+  }
+  auto table = std::make_shared<const LevelTable>(mapping);  // made outside the lock: it takes a while
+  const std::lock_guard lock(mutex);
+  kept.push_front(table);
+  if (kept.size() > kKept) kept.pop_back();
+  return table;
 }
 
 }  // namespace spectrum

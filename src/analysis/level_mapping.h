@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace spectrum {
@@ -45,7 +46,8 @@ class LevelTable {
 
   const LevelMapping& mapping() const { return mapping_; }
   std::uint8_t level(float magnitude) const;
-  // out[i] = level(magnitudes[i]) for i in [0, count).
+  // out[i] = level(magnitudes[i]) for i in [0, count); a linear mapping of a power-of-two gain is
+  // computed directly, several magnitudes per vector.
   void apply(const float* magnitudes, std::uint8_t* out, std::int64_t count) const;
 
  private:
@@ -55,5 +57,9 @@ class LevelTable {
   std::vector<std::uint8_t> bucketLevels_;       // the level at each bucket's first pattern
   bool oneStep_ = true;                          // no bucket holds two thresholds
 };
+
+// The table of a mapping, shared: the tables of the last few mappings asked for are kept, so that
+// going back to a look costs no new table.
+std::shared_ptr<const LevelTable> levelTableFor(const LevelMapping& mapping);
 
 }  // namespace spectrum

@@ -21,47 +21,35 @@ std::optional<LoudestFrame> loudestFrame(const SignalSpan& signal, const Analysi
   return loudest;
 }
 
-LoudestFrameSearch::LoudestFrameSearch() : worker_([this](std::stop_token quit) { run(std::move(quit)); }) {}
+LoudestFrameSearch::LoudestFrameSearch() : jobs_(WorkerPool::shared(), 1) {}
 
-LoudestFrameSearch::~LoudestFrameSearch() {
-  cancel();
-  worker_.request_stop();
-  changed_.notify_all();
-}
+LoudestFrameSearch::~LoudestFrameSearch() { cancel(); }
 
 void LoudestFrameSearch::start(const SignalSpan& signal, const AnalysisSettings& settings, std::int64_t first,
                                std::int64_t end, std::int32_t bin, std::uint64_t ticket, Done done) {
   const std::lock_guard lock(mutex_);
-  current_.request_stop();
-  next_ = Request{signal, settings, first, end, bin, ticket, std::move(done)};
-  changed_.notify_all();
+  jobs_.cancel();
+  const std::uint64_t serial = ++serial_;
+  jobs_.submit(JobPriority::kBackground,
+               [this, request = Request{signal, settings, first, end, bin, ticket, std::move(done)},
+                serial](const std::stop_token& stop) { run(request, serial, stop); });
 }
 
 void LoudestFrameSearch::cancel() {
-  std::unique_lock lock(mutex_);
-  next_.reset();
-  current_.request_stop();
-  changed_.wait(lock, [this] { return !busy_; });
+  {
+    const std::lock_guard lock(mutex_);
+    ++serial_;
+    jobs_.cancel();
+  }
+  jobs_.waitUntilIdle();
 }
 
-void LoudestFrameSearch::run(std::stop_token quit) {
-  std::unique_lock lock(mutex_);
-  while (true) {
-    if (!changed_.wait(lock, quit, [this] { return next_.has_value(); })) return;
-    Request request = std::move(*next_);
-    next_.reset();
-    current_ = std::stop_source();
-    const std::stop_token stop = current_.get_token();
-    busy_ = true;
-    lock.unlock();
-    const std::optional<LoudestFrame> found =
-        loudestFrame(request.signal, request.settings, request.first, request.end, request.bin, stop);
-    lock.lock();
-    // Told while holding the lock, so that a cancel returning means no answer is on its way.
-    if (found && !stop.stop_requested()) request.done(request.ticket, *found);
-    busy_ = false;
-    changed_.notify_all();
-  }
+void LoudestFrameSearch::run(const Request& request, std::uint64_t serial, const std::stop_token& stop) {
+  const std::optional<LoudestFrame> found =
+      loudestFrame(request.signal, request.settings, request.first, request.end, request.bin, stop);
+  // Told while holding the lock, so that a cancel returning means no answer is on its way.
+  const std::lock_guard lock(mutex_);
+  if (found && serial == serial_ && !stop.stop_requested()) request.done(request.ticket, *found);
 }
 
 }  // namespace spectrum

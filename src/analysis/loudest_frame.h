@@ -1,14 +1,13 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <stop_token>
-#include <thread>
 
 #include "analysis/analysis_settings.h"
+#include "common/worker_pool.h"
 
 namespace spectrum {
 
@@ -25,9 +24,9 @@ struct LoudestFrame {
 std::optional<LoudestFrame> loudestFrame(const SignalSpan& signal, const AnalysisSettings& settings, std::int64_t first,
                                          std::int64_t end, std::int32_t bin, const std::stop_token& stop = {});
 
-// The same search on a thread of its own, for a pointer over an overview pixel that covers
-// thousands of frames: the newest search replaces the one before it, and done hears the answer
-// on that thread (never for a replaced or cancelled search).
+// The same search as background work of the process' worker pool, for a pointer over an overview
+// pixel that covers thousands of frames: the newest search replaces the one before it, and done
+// is told the answer on the pool's thread (never for a replaced or cancelled search).
 class LoudestFrameSearch {
  public:
   using Done = std::function<void(std::uint64_t ticket, const LoudestFrame& found)>;
@@ -53,14 +52,11 @@ class LoudestFrameSearch {
     std::uint64_t ticket = 0;
     Done done;
   };
-  void run(std::stop_token quit);
+  void run(const Request& request, std::uint64_t serial, const std::stop_token& stop);
 
   std::mutex mutex_;
-  std::condition_variable_any changed_;
-  std::optional<Request> next_;
-  std::stop_source current_;  // of the search under way
-  bool busy_ = false;
-  std::jthread worker_;  // last: it starts once everything above exists
+  std::uint64_t serial_ = 0;  // of the newest search; an older one tells nothing
+  JobGroup jobs_;  // last: its jobs use everything above, and it waits for them when it goes
 };
 
 }  // namespace spectrum

@@ -11,8 +11,6 @@ namespace spectrum {
 
 namespace {
 
-constexpr std::int32_t kLargestFftSize = 4096;
-
 std::size_t bytesOf(const GreyImage& image) { return image.byteCount() + 64; }
 
 // Raises out's pixels to the levels of the columns [first, end) of a run whose column first is at
@@ -39,25 +37,28 @@ void raiseTo(GreyImage& out, const PeakBins& bins, std::int64_t tileFirst, std::
 
 }  // namespace
 
-PeakColumns::PeakColumns(const TiledSpectrogram* tiles, std::size_t cacheBytes, std::int32_t threadCount)
-    : lender_(tiles), cacheBytes_(cacheBytes) {
-  const std::int32_t threads = std::max<std::int32_t>(threadCount, 1);
-  workers_.reserve(static_cast<std::size_t>(threads));
-  for (std::int32_t t = 0; t < threads; ++t) {
-    workers_.emplace_back([this](std::stop_token stop) { workerLoop(stop); });
-  }
+std::size_t PeakColumns::KeyHash::operator()(const Key& key) const noexcept {
+  std::size_t hash = std::hash<std::int64_t>{}(key.tile);
+  const auto mix = [&hash](std::uint64_t value) {
+    hash ^= std::hash<std::uint64_t>{}(value) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+  };
+  mix(static_cast<std::uint64_t>(key.bins.columnsPerPixel));
+  mix(static_cast<std::uint64_t>(key.bins.columnCount));
+  mix(static_cast<std::uint64_t>(key.bins.fitWidth));
+  return hash;
 }
+
+PeakColumns::PeakColumns(const TiledSpectrogram* tiles, std::size_t cacheBytes, std::int32_t threadCount)
+    : lender_(tiles), exact_(cacheBytes), jobs_(WorkerPool::shared(), std::max<std::int32_t>(threadCount, 1)) {}
 
 PeakColumns::~PeakColumns() {
   {
     const std::lock_guard lock(mutex_);
     readyCallback_ = nullptr;
-    queue_.clear();
+    dropQueuedLocked();
     stopAllLocked();
   }
-  for (std::jthread& worker : workers_) worker.request_stop();
-  changed_.notify_all();
-  workers_.clear();
+  jobs_.cancelAndWait();
 }
 
 void PeakColumns::setReadyCallback(std::function<void()> callback) {
@@ -65,19 +66,23 @@ void PeakColumns::setReadyCallback(std::function<void()> callback) {
   readyCallback_ = std::move(callback);
 }
 
+void PeakColumns::dropQueuedLocked() {
+  jobs_.dropQueued();
+  ++ticket_;
+}
+
 void PeakColumns::stopAllLocked() {
   for (const std::shared_ptr<Job>& job : running_) job->stop.request_stop();
 }
 
 void PeakColumns::clearLocked() {
-  queue_.clear();
+  dropQueuedLocked();
   stopAllLocked();
   exact_.clear();
-  exactIndex_.clear();
-  exactBytes_ = 0;
   pinned_.clear();
   previews_.clear();
   firstTile_ = endTile_ = 0;
+  wantedWork_ = 0;
   failed_ = false;
   ++epoch_;
 }
@@ -108,35 +113,35 @@ void PeakColumns::select(const PeakBins& bins) {
   previews_.clear();
   pinned_.clear();
   firstTile_ = endTile_ = 0;
+  wantedWork_ = 0;
 }
 
 std::int64_t PeakColumns::tileCount() const { return (bins_.pixelCount() + kTilePixels - 1) / kTilePixels; }
 
-std::shared_ptr<const GreyImage> PeakColumns::findExactLocked(const Key& key) const {
-  const auto found = exactIndex_.find(key);
-  if (found == exactIndex_.end()) return nullptr;
-  exact_.splice(exact_.begin(), exact_, found->second);
-  return found->second->tile;
+// A tile's columns of the image, plus one for the tile itself, so that the work of the tiles being
+// computed never adds up to that of a request whose tiles are all exact.
+std::int64_t PeakColumns::workOfLocked(const Key& key) const {
+  if (settings_.fftSize == 0) return 1;
+  const std::int64_t tileFirst = key.tile * kTilePixels;
+  const std::int64_t pixels = std::min(kTilePixels, key.bins.pixelCount() - tileFirst);
+  const std::int64_t imageWidth = spectrogramWidth(signal_.count, settings_);
+  const std::int64_t columns =
+      std::min(key.bins.end(tileFirst + pixels - 1), imageWidth) - key.bins.first(tileFirst);
+  return std::max<std::int64_t>(columns, 0) + 1;
 }
 
-void PeakColumns::insertExactLocked(const Key& key, std::shared_ptr<const GreyImage> tile) {
-  if (exactIndex_.count(key) != 0) return;
-  exactBytes_ += bytesOf(*tile);
-  exact_.push_front({key, std::move(tile)});
-  exactIndex_[key] = exact_.begin();
-  while (exactBytes_ > cacheBytes_ && !exact_.empty()) {
-    exactBytes_ -= bytesOf(*exact_.back().tile);
-    exactIndex_.erase(exact_.back().key);
-    exact_.pop_back();
-  }
+void PeakColumns::insertExact(const Key& key, std::shared_ptr<const GreyImage> tile) {
+  const std::size_t bytes = bytesOf(*tile);
+  exact_.insert(key, std::move(tile), bytes);
 }
 
 void PeakColumns::request(std::int64_t first, std::int64_t end) {
   {
     const std::lock_guard lock(mutex_);
-    queue_.clear();
+    dropQueuedLocked();
     if (settings_.fftSize == 0 || bins_.pixelCount() == 0) {
       firstTile_ = endTile_ = 0;
+      wantedWork_ = 0;
       return;
     }
     const std::int64_t pixels = bins_.pixelCount();
@@ -151,10 +156,12 @@ void PeakColumns::request(std::int64_t first, std::int64_t end) {
 
     std::vector<Work> wanted;
     std::vector<Work> exactWanted;
+    wantedWork_ = 0;
     for (std::int64_t tile = firstTile_; tile < endTile_; ++tile) {
       const Key key{bins_, tile};
+      wantedWork_ += workOfLocked(key);
       if (pinned_.count(key) != 0) continue;
-      if (std::shared_ptr<const GreyImage> cached = findExactLocked(key)) {
+      if (std::shared_ptr<const GreyImage> cached = findExact(key)) {
         pinned_.emplace(key, std::move(cached));
         previews_.erase(key);
         continue;
@@ -174,10 +181,12 @@ void PeakColumns::request(std::int64_t first, std::int64_t end) {
       const bool running = std::any_of(running_.begin(), running_.end(), [&](const auto& job) {
         return job->key == work.key && job->preview == work.preview && !job->stop.stop_requested();
       });
-      if (!running) queue_.push_back(work);
+      if (!running) {
+        jobs_.submit(JobPriority::kOverview,
+                     [this, work, ticket = ticket_](const std::stop_token& stop) { runWork(work, ticket, stop); });
+      }
     }
   }
-  changed_.notify_all();
 }
 
 void PeakColumns::computeNow(std::int64_t first, std::int64_t end) {
@@ -204,7 +213,16 @@ std::int32_t PeakColumns::height() const {
 
 AnalysisProgress PeakColumns::progress() const {
   const std::lock_guard lock(mutex_);
-  return {static_cast<std::int64_t>(pinned_.size()), endTile_ - firstTile_};
+  std::int64_t ready = 0;
+  for (const auto& entry : pinned_) ready += workOfLocked(entry.first);
+  for (const std::shared_ptr<Job>& job : running_) {
+    if (job->preview || job->epoch != epoch_ || !(job->key.bins == bins_) || job->key.tile < firstTile_ || job->key.tile >= endTile_ ||
+        pinned_.count(job->key) != 0) {
+      continue;
+    }
+    ready += std::min(job->columnsDone.load(std::memory_order_relaxed), workOfLocked(job->key) - 1);
+  }
+  return {ready, wantedWork_};
 }
 
 void PeakColumns::readColumns(std::int64_t first, std::int64_t end, std::vector<ColumnBlock>& blocks) const {
@@ -220,7 +238,7 @@ void PeakColumns::readColumns(std::int64_t first, std::int64_t end, std::vector<
     std::shared_ptr<const GreyImage> image;
     if (const auto found = pinned_.find(key); found != pinned_.end()) {
       image = found->second;
-    } else if (std::shared_ptr<const GreyImage> cached = findExactLocked(key)) {
+    } else if (std::shared_ptr<const GreyImage> cached = findExact(key)) {
       image = std::move(cached);
     } else if (const auto preview = previews_.find(key); preview != previews_.end()) {
       image = preview->second;
@@ -234,24 +252,33 @@ void PeakColumns::readColumns(std::int64_t first, std::int64_t end, std::vector<
 }
 
 std::shared_ptr<GreyImage> PeakColumns::computePreview(const Key& key, const SignalSpan& signal,
-                                                       const AnalysisSettings& settings, const std::stop_token& stop,
-                                                       std::vector<double>& scratch,
-                                                       std::vector<std::uint8_t>& levels) const {
+                                                       const AnalysisSettings& settings,
+                                                       const std::stop_token& stop) const {
   const std::int64_t tileFirst = key.tile * kTilePixels;
   const std::int64_t pixels = std::min(kTilePixels, key.bins.pixelCount() - tileFirst);
   auto tile = std::make_shared<GreyImage>(static_cast<std::int32_t>(pixels), settings.rows());
   // Past the image's width (a frame that starts there is never shown) or without a frame: white,
-  // as in the whole image.
+  // as in the whole image. The pixels' first columns increase, so those painted come first.
   const std::int64_t painted =
       std::min(spectrogramFrameCount(signal.count, settings), spectrogramWidth(signal.count, settings));
-  const LaneFrames frames = laneFramesOf(signal, settings);
-  const InstructionSet set = bestInstructionSet();
+  std::vector<std::int64_t> starts;
+  starts.reserve(static_cast<std::size_t>(pixels));
   for (std::int64_t x = 0; x < pixels; ++x) {
-    if (stop.stop_requested()) return nullptr;
     const std::int64_t column = key.bins.first(tileFirst + x);
-    if (column >= painted) continue;
-    lanePaint(set, frames, column, column + 1, tile->row(0) + x, tile->width(), column, settings.rows(),
-              scratch.data(), levels.data());
+    if (column >= painted) break;
+    starts.push_back(column * settings.hop());
+  }
+  LaneFrames frames = laneFramesOf(signal, settings);
+  frames.starts = starts.data();
+  const InstructionSet set = bestInstructionSet();
+  LaneBuffers& buffers = threadLaneBuffers();
+  // Each pixel's frame is its own: they are transformed side by side, a vector of them at a time.
+  const auto count = static_cast<std::int64_t>(starts.size());
+  const std::int64_t step = laneCount(set);
+  for (std::int64_t x = 0; x < count; x += step) {
+    if (stop.stop_requested()) return nullptr;
+    lanePaint(set, frames, x, std::min(count, x + step), tile->row(0), tile->width(), 0, settings.rows(),
+              buffers.scratch.data(), buffers.levels.data());
   }
   return tile;
 }
@@ -270,7 +297,7 @@ std::shared_ptr<GreyImage> PeakColumns::reduceFromFiner(const Key& key) {
       for (std::int64_t i = 0; i < ratio; ++i) {
         const std::int64_t tile = key.tile * ratio + i;
         if (tile * kTilePixels >= finerBins.pixelCount()) break;
-        std::shared_ptr<const GreyImage> part = findExactLocked({finerBins, tile});
+        std::shared_ptr<const GreyImage> part = findExact({finerBins, tile});
         if (!part) break;
         parts.push_back(std::move(part));
       }
@@ -299,10 +326,24 @@ std::shared_ptr<GreyImage> PeakColumns::reduceFromFiner(const Key& key) {
   return nullptr;
 }
 
-std::shared_ptr<GreyImage> PeakColumns::computeExact(const Key& key, const SignalSpan& signal,
+void PeakColumns::reportAdvance(Job& job, std::int64_t columns, std::uint64_t epoch) {
+  const std::int64_t before = job.columnsDone.fetch_add(columns, std::memory_order_relaxed);
+  std::function<void()> callback;
+  {
+    const std::lock_guard lock(mutex_);
+    const std::int64_t step = std::max<std::int64_t>(wantedWork_ / 100, 1);
+    if (epoch == epoch_ && job.key.bins == bins_ && (before + columns) / step != before / step) {
+      callback = readyCallback_;
+    }
+  }
+  if (callback) callback();
+}
+
+std::shared_ptr<GreyImage> PeakColumns::computeExact(Job& job, const SignalSpan& signal,
                                                      const AnalysisSettings& settings, std::uint64_t generation,
-                                                     const std::stop_token& stop, std::vector<double>& scratch,
-                                                     std::vector<std::uint8_t>& levels) {
+                                                     std::uint64_t epoch) {
+  const Key& key = job.key;
+  const std::stop_token stop = job.stop.get_token();
   if (std::shared_ptr<GreyImage> reduced = reduceFromFiner(key)) return reduced;
   const std::int64_t tileFirst = key.tile * kTilePixels;
   const std::int64_t pixels = std::min(kTilePixels, key.bins.pixelCount() - tileFirst);
@@ -322,6 +363,7 @@ std::shared_ptr<GreyImage> PeakColumns::computeExact(const Key& key, const Signa
   const std::int64_t lentColumns = tileColumnsFor(rows);
   const LaneFrames frames = laneFramesOf(signal, settings);
   const InstructionSet set = bestInstructionSet();
+  LaneBuffers& buffers = threadLaneBuffers();
   GreyImage piece(kLanePaintColumns, rows);
   std::vector<std::int32_t> pixelOfColumn;
   for (std::int64_t column = first; column < end;) {
@@ -335,6 +377,7 @@ std::shared_ptr<GreyImage> PeakColumns::computeExact(const Key& key, const Signa
         const std::int64_t runEnd = std::min(end, lentFirst + lent->pixels.width());
         raiseTo(*tile, key.bins, tileFirst, column, runEnd, lent->pixels.row(0) + (column - lentFirst),
                 lent->pixels.width(), pixelOfColumn);
+        reportAdvance(job, runEnd - column, epoch);
         column = runEnd;
         continue;
       }
@@ -346,70 +389,63 @@ std::shared_ptr<GreyImage> PeakColumns::computeExact(const Key& key, const Signa
       for (std::int32_t r = 0; r < rows; ++r) std::memset(piece.row(r), GreyImage::kWhite, kLanePaintColumns);
     }
     if (painted > column) {
-      lanePaint(set, frames, column, painted, piece.row(0), piece.width(), column, rows, scratch.data(), levels.data());
+      lanePaint(set, frames, column, painted, piece.row(0), piece.width(), column, rows, buffers.scratch.data(),
+                buffers.levels.data());
     }
     raiseTo(*tile, key.bins, tileFirst, column, pieceEnd, piece.row(0), piece.width(), pixelOfColumn);
+    reportAdvance(job, pieceEnd - column, epoch);
     column = pieceEnd;
   }
   return tile;
 }
 
-void PeakColumns::workerLoop(std::stop_token workerStop) {
-  std::vector<double> scratch(static_cast<std::size_t>(laneScratchDoubles(kLargestFftSize)));
-  std::vector<std::uint8_t> levels(static_cast<std::size_t>(kLargestFftSize / 2) * kLanePaintColumns);
+void PeakColumns::runWork(const Work& work, std::uint64_t ticket, const std::stop_token& poolStop) {
   std::unique_lock lock(mutex_);
-  while (true) {
-    if (!changed_.wait(lock, workerStop, [this] { return !queue_.empty(); })) return;
-    const Work work = queue_.front();
-    queue_.pop_front();
-    if (work.preview ? previews_.count(work.key) != 0 || exactIndex_.count(work.key) != 0
-                     : exactIndex_.count(work.key) != 0) {
-      continue;
-    }
-    auto job = std::make_shared<Job>();
-    job->key = work.key;
-    job->preview = work.preview;
-    running_.push_back(job);
-    const SignalSpan signal = signal_;
-    const AnalysisSettings settings = settings_;
-    const std::uint64_t generation = generation_;
-    const std::uint64_t epoch = epoch_;
-    lock.unlock();
+  if (ticket != ticket_) return;  // queued before the queue was rebuilt
+  if (work.preview ? previews_.count(work.key) != 0 || exact_.contains(work.key) : exact_.contains(work.key)) return;
+  auto job = std::make_shared<Job>();
+  job->key = work.key;
+  job->preview = work.preview;
+  job->epoch = epoch_;
+  running_.push_back(job);
+  const SignalSpan signal = signal_;
+  const AnalysisSettings settings = settings_;
+  const std::uint64_t generation = generation_;
+  const std::uint64_t epoch = epoch_;
+  lock.unlock();
 
-    std::shared_ptr<GreyImage> tile;
-    bool failed = false;
+  std::shared_ptr<GreyImage> tile;
+  bool failed = false;
+  {
+    const std::stop_callback poolStopped(poolStop, [&job] { job->stop.request_stop(); });
     try {
-      tile = work.preview ? computePreview(work.key, signal, settings, job->stop.get_token(), scratch, levels)
-                          : computeExact(work.key, signal, settings, generation, job->stop.get_token(), scratch,
-                                         levels);
+      tile = work.preview ? computePreview(work.key, signal, settings, job->stop.get_token())
+                          : computeExact(*job, signal, settings, generation, epoch);
     } catch (const std::bad_alloc&) {
       failed = true;
     }
-
-    lock.lock();
-    std::erase(running_, job);
-    const bool current = epoch == epoch_;
-    std::function<void()> callback;
-    if (tile && current) {
-      const bool selected = work.key.bins == bins_;
-      if (work.preview) {
-        if (selected && exactIndex_.count(work.key) == 0) previews_[work.key] = tile;
-      } else {
-        insertExactLocked(work.key, tile);
-        previews_.erase(work.key);
-        if (selected && work.key.tile >= firstTile_ && work.key.tile < endTile_) pinned_[work.key] = tile;
-      }
-      if (selected) callback = readyCallback_;
-    } else if (failed && current) {
-      failed_ = true;
-    }
-    changed_.notify_all();
-    if (callback) {
-      lock.unlock();
-      callback();
-      lock.lock();
-    }
   }
+
+  lock.lock();
+  std::erase(running_, job);
+  const bool current = epoch == epoch_;
+  std::function<void()> callback;
+  if (tile && current) {
+    const bool selected = work.key.bins == bins_;
+    if (work.preview) {
+      if (selected && !exact_.contains(work.key)) previews_[work.key] = tile;
+    } else {
+      insertExact(work.key, tile);
+      previews_.erase(work.key);
+      if (selected && work.key.tile >= firstTile_ && work.key.tile < endTile_) pinned_[work.key] = tile;
+    }
+    if (selected) callback = readyCallback_;
+  } else if (failed && current) {
+    failed_ = true;
+  }
+  changed_.notify_all();
+  lock.unlock();
+  if (callback) callback();
 }
 
 }  // namespace spectrum

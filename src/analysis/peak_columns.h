@@ -1,16 +1,14 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <stop_token>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -18,6 +16,8 @@
 #include "analysis/column_source.h"
 #include "analysis/peak_bins.h"
 #include "analysis/tiled_spectrogram.h"
+#include "common/lru_cache.h"
+#include "common/worker_pool.h"
 
 namespace spectrum {
 
@@ -26,12 +26,13 @@ namespace spectrum {
 // stays visible however far the view is zoomed out.
 //
 // A requested range first gets previews (each pixel showing the first column it covers, a
-// transform per pixel), then the exact maxima, computed by this object's workers from the columns
-// the tiled analysis has cached and, for the others, with the same lane kernels 64 columns at a
-// time, so that no whole image is ever held. Exact overview tiles are kept in a byte-bounded
-// cache per overview; a coarser overview of columnsPerPixel 2^n is reduced from a finer one's
-// cached tiles when it can be. Work no longer wanted is cancelled between pieces; nothing of an
-// earlier signal or setting is given out for the current one.
+// transform per pixel, several pixels per vector), then the exact maxima, computed as overview
+// jobs of the process' worker pool from the columns the tiled analysis has cached and, for the
+// others, with the same lane kernels 64 columns at a time, so that no whole image is ever held.
+// Exact overview tiles are kept in a byte-bounded cache keyed by overview (its columns per pixel)
+// and tile; a coarser overview of columnsPerPixel 2^n is reduced from a finer one's cached tiles
+// when it can be. Work no longer wanted is cancelled between pieces; nothing of an earlier signal
+// or setting is given out for the current one.
 //
 // Member functions are for the owner's thread, except readColumns, width, height and progress.
 class PeakColumns : public ColumnSource {
@@ -39,13 +40,15 @@ class PeakColumns : public ColumnSource {
   // Pixels per overview tile.
   static constexpr std::int64_t kTilePixels = 64;
 
-  // tiles, when given, lends the columns it has cached; it must outlive this object.
+  // tiles, when given, lends the columns it has cached; it must outlive this object. At most
+  // threadCount of this object's tiles are computed at once.
   PeakColumns(const TiledSpectrogram* tiles, std::size_t cacheBytes, std::int32_t threadCount);
   ~PeakColumns() override;
   PeakColumns(const PeakColumns&) = delete;
   PeakColumns& operator=(const PeakColumns&) = delete;
 
-  // Called on a worker whenever a preview or exact tile of the current overview is ready.
+  // Called on a worker whenever a preview or exact tile of the current overview is ready, and
+  // while exact tiles are computed, whenever their work has advanced by a hundredth of the request.
   void setReadyCallback(std::function<void()> callback);
   // As TiledSpectrogram::setAnalysis: a new signal waits until no worker reads the former one.
   void setAnalysis(const SignalSpan& signal, std::uint64_t generation, const AnalysisSettings& settings);
@@ -57,14 +60,16 @@ class PeakColumns : public ColumnSource {
   // come first, then the exact maxima. Other work is cancelled.
   void request(std::int64_t first, std::int64_t end);
   // Asks for [first, end) and waits until all of it is exact. Throws std::bad_alloc when a tile
-  // could not be had.
+  // could not be allocated.
   void computeNow(std::int64_t first, std::int64_t end);
 
   std::int64_t width() const override;
   std::int32_t height() const override;
   // Exact tiles where there are, else previews; exact() tells whether all of the last request is.
   void readColumns(std::int64_t first, std::int64_t end, std::vector<ColumnBlock>& blocks) const override;
-  AnalysisProgress progress() const;  // in exact tiles of the last request
+  // In spectrogram columns of the last request: those of its exact tiles and those walked so far
+  // inside the tiles being computed. complete() once every tile of it is exact.
+  AnalysisProgress progress() const;
   bool exact() const { return progress().complete(); }
 
  private:
@@ -77,38 +82,39 @@ class PeakColumns : public ColumnSource {
     }
     bool operator==(const Key&) const = default;
   };
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const noexcept;
+  };
   struct Job {
     Key key;
     bool preview = false;
+    std::uint64_t epoch = 0;
     std::stop_source stop;
-  };
-  struct Entry {
-    Key key;
-    std::shared_ptr<const GreyImage> tile;
+    std::atomic<std::int64_t> columnsDone{0};  // of an exact tile's columns
   };
   struct Work {
     Key key;
     bool preview;
   };
 
-  void workerLoop(std::stop_token workerStop);
+  void runWork(const Work& work, std::uint64_t ticket, const std::stop_token& poolStop);
   std::shared_ptr<GreyImage> computePreview(const Key& key, const SignalSpan& signal, const AnalysisSettings& settings,
-                                            const std::stop_token& stop, std::vector<double>& scratch,
-                                            std::vector<std::uint8_t>& levels) const;
-  std::shared_ptr<GreyImage> computeExact(const Key& key, const SignalSpan& signal, const AnalysisSettings& settings,
-                                          std::uint64_t generation, const std::stop_token& stop,
-                                          std::vector<double>& scratch, std::vector<std::uint8_t>& levels);
+                                            const std::stop_token& stop) const;
+  std::shared_ptr<GreyImage> computeExact(Job& job, const SignalSpan& signal, const AnalysisSettings& settings,
+                                          std::uint64_t generation, std::uint64_t epoch);
+  void reportAdvance(Job& job, std::int64_t columns, std::uint64_t epoch);
   std::shared_ptr<GreyImage> reduceFromFiner(const Key& key);
   std::int64_t tileCount() const;
-  std::shared_ptr<const GreyImage> findExactLocked(const Key& key) const;
-  void insertExactLocked(const Key& key, std::shared_ptr<const GreyImage> tile);
+  std::int64_t workOfLocked(const Key& key) const;
+  std::shared_ptr<const GreyImage> findExact(const Key& key) const { return exact_.find(key); }
+  void insertExact(const Key& key, std::shared_ptr<const GreyImage> tile);
+  void dropQueuedLocked();
   void stopAllLocked();
   void clearLocked();
 
   const TiledSpectrogram* lender_;
-  const std::size_t cacheBytes_;
   mutable std::mutex mutex_;
-  std::condition_variable_any changed_;
+  std::condition_variable changed_;
   std::function<void()> readyCallback_;
 
   SignalSpan signal_;
@@ -119,16 +125,15 @@ class PeakColumns : public ColumnSource {
   std::int64_t firstTile_ = 0;  // tiles of the last request
   std::int64_t endTile_ = 0;
 
-  mutable std::list<Entry> exact_;  // most recently used first
-  std::map<Key, std::list<Entry>::iterator> exactIndex_;
-  std::size_t exactBytes_ = 0;
+  mutable LruCache<Key, std::shared_ptr<const GreyImage>, KeyHash> exact_;
   std::map<Key, std::shared_ptr<const GreyImage>> pinned_;    // exact tiles of the last request
   std::map<Key, std::shared_ptr<const GreyImage>> previews_;  // of the selected overview only
-  std::deque<Work> queue_;
+  std::uint64_t ticket_ = 0;  // counts queue rebuilds: a job queued before the last one does nothing
   std::vector<std::shared_ptr<Job>> running_;
+  std::int64_t wantedWork_ = 0;  // of the last request, in workOfLocked's units
   bool failed_ = false;
 
-  std::vector<std::jthread> workers_;  // last: they start after everything above exists
+  JobGroup jobs_;  // last: its jobs use everything above, and it waits for them when it goes
 };
 
 }  // namespace spectrum

@@ -4,15 +4,21 @@
 #include <atomic>
 #include <limits>
 #include <new>
-#include <thread>
 #include <vector>
 
+#include "analysis/analysis_choices.h"
 #include "analysis/fft_twiddles.h"
+#include "common/worker_pool.h"
 
 namespace spectrum {
 
-std::int32_t defaultBuildThreads() {
-  return static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+std::int32_t defaultBuildThreads() { return WorkerPool::shared().threadCount(); }
+
+LaneBuffers& threadLaneBuffers() {
+  constexpr std::int32_t kLargest = kFftSizes.back();
+  thread_local LaneBuffers buffers{std::vector<double>(static_cast<std::size_t>(laneScratchDoubles(kLargest))),
+                                   std::vector<std::uint8_t>(static_cast<std::size_t>(kLargest / 2) * kLanePaintColumns)};
+  return buffers;
 }
 
 LaneFrames laneFramesOf(const SignalSpan& signal, const AnalysisSettings& settings) {
@@ -63,16 +69,9 @@ std::int32_t paintSpectrogramLanes(const SignalSpan& signal, const AnalysisSetti
       if (t == 0 && progress) progress(done, painted);
     }
   };
-  std::vector<std::thread> helpers;
-  helpers.reserve(static_cast<std::size_t>(threads - 1));
-  std::int64_t t = 1;
-  try {
-    for (; t < threads; ++t) helpers.emplace_back(work, t);
-  } catch (...) {
-    // No more threads could be started: this one takes the pieces the missing ones would have.
-  }
-  work(0);
-  for (std::thread& helper : helpers) helper.join();
+  // The pool's threads help as they come free; this thread alone would finish the work.
+  runShared(WorkerPool::shared(), JobPriority::kVisible, static_cast<std::int32_t>(threads - 1),
+            [&](std::int32_t t) { work(t); });
   // The calling thread reported only its own pieces; this last call says that all are done.
   if (progress) progress(painted, painted);
   return static_cast<std::int32_t>(frameCount);

@@ -18,22 +18,40 @@ std::size_t tileBytes(const Tile& tile) {
   return tile.pixels.byteCount() + tile.magnitudes.size() * sizeof(float) + mappedRoom + sizeof(Tile);
 }
 
-std::shared_ptr<const GreyImage> Tile::levelsFor(const LevelTable& table, const std::shared_ptr<const Tile>& self) const {
+std::shared_ptr<const GreyImage> Tile::levelsFor(const LevelTable& table, const std::shared_ptr<const Tile>& self,
+                                                 std::int32_t firstColumn, std::int32_t endColumn) const {
   if (table.mapping().isIdentity()) return {self, &pixels};
+  const std::int32_t first = std::clamp(firstColumn, 0, pixels.width());
+  const std::int32_t end = std::clamp(endColumn, first, pixels.width());
   const std::lock_guard lock(mappedMutex_);
-  if (mapped_ && mappedMapping_.sameLevels(table.mapping())) return mapped_;
+  if (mapped_ && mappedMapping_.sameLevels(table.mapping())) {
+    // Readers may hold the image: the columns added here (with any gap up to those made before)
+    // are ones none of them reads.
+    if (first < mappedFirst_) mapColumns(table, *mapped_, first, mappedFirst_);
+    if (end > mappedEnd_) mapColumns(table, *mapped_, mappedEnd_, end);
+    mappedFirst_ = std::min(mappedFirst_, first);
+    mappedEnd_ = std::max(mappedEnd_, end);
+    return mapped_;
+  }
   // The former look's levels are written over when no reader holds them any more.
   std::shared_ptr<GreyImage> levels = mapped_.use_count() == 1 ? std::move(mapped_) : nullptr;
   if (!levels) levels = std::make_shared<GreyImage>(pixels.width(), pixels.height());
-  if (magnitudes.size() == levels->byteCount()) {
-    const std::int32_t columns = std::min(framedColumns, pixels.width());
-    for (std::int32_t y = 0; y < pixels.height(); ++y) {
-      table.apply(magnitudes.data() + static_cast<std::size_t>(y) * pixels.width(), levels->row(y), columns);
-    }
-  }
+  mapColumns(table, *levels, first, end);
   mapped_ = std::move(levels);
   mappedMapping_ = table.mapping();
+  mappedFirst_ = first;
+  mappedEnd_ = end;
   return mapped_;
+}
+
+void Tile::mapColumns(const LevelTable& table, GreyImage& levels, std::int32_t first, std::int32_t end) const {
+  if (magnitudes.size() != levels.byteCount()) return;
+  const std::int32_t framedEnd = std::min({end, framedColumns, pixels.width()});
+  if (framedEnd <= first) return;
+  for (std::int32_t y = 0; y < pixels.height(); ++y) {
+    table.apply(magnitudes.data() + static_cast<std::size_t>(y) * pixels.width() + first, levels.row(y) + first,
+                framedEnd - first);
+  }
 }
 
 std::size_t defaultTileCacheBytes() {
@@ -48,7 +66,7 @@ std::size_t defaultTileCacheBytes() {
   return kDefaultCacheMegabytes * kMegabyte;
 }
 
-std::size_t TileCache::KeyHash::operator()(const TileKey& key) const noexcept {
+std::size_t TileKeyHash::operator()(const TileKey& key) const noexcept {
   std::size_t hash = std::hash<std::uint64_t>{}(key.generation);
   const auto mix = [&hash](std::uint64_t value) { hash ^= std::hash<std::uint64_t>{}(value) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2); };
   mix(static_cast<std::uint64_t>(key.fftSize));
@@ -57,53 +75,10 @@ std::size_t TileCache::KeyHash::operator()(const TileKey& key) const noexcept {
   return hash;
 }
 
-TileCache::TileCache(std::size_t byteBound) : byteBound_(byteBound) {}
-
-std::shared_ptr<const Tile> TileCache::find(const TileKey& key) {
-  const std::lock_guard lock(mutex_);
-  const auto found = index_.find(key);
-  if (found == index_.end()) return nullptr;
-  entries_.splice(entries_.begin(), entries_, found->second);
-  return found->second->tile;
-}
-
 void TileCache::insert(const TileKey& key, std::shared_ptr<const Tile> tile) {
   if (!tile) return;
   const std::size_t bytes = tileBytes(*tile);
-  if (bytes > byteBound_) return;
-  const std::lock_guard lock(mutex_);
-  if (const auto found = index_.find(key); found != index_.end()) {
-    bytes_ -= found->second->bytes;
-    entries_.erase(found->second);
-    index_.erase(found);
-  }
-  evictDownTo(byteBound_ - bytes);
-  entries_.push_front({key, std::move(tile), bytes});
-  index_.emplace(key, entries_.begin());
-  bytes_ += bytes;
-}
-
-void TileCache::clear() {
-  const std::lock_guard lock(mutex_);
-  evictDownTo(0);
-}
-
-void TileCache::evictDownTo(std::size_t bytes) {
-  while (bytes_ > bytes && !entries_.empty()) {
-    bytes_ -= entries_.back().bytes;
-    index_.erase(entries_.back().key);
-    entries_.pop_back();
-  }
-}
-
-std::size_t TileCache::bytes() const {
-  const std::lock_guard lock(mutex_);
-  return bytes_;
-}
-
-std::size_t TileCache::tileCount() const {
-  const std::lock_guard lock(mutex_);
-  return entries_.size();
+  tiles_.insert(key, std::move(tile), bytes);
 }
 
 }  // namespace spectrum

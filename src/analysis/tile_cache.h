@@ -2,15 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
+#include <limits>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
-
 #include <vector>
 
 #include "analysis/level_mapping.h"
 #include "common/grey_image.h"
+#include "common/lru_cache.h"
 
 namespace spectrum {
 
@@ -37,13 +36,21 @@ struct Tile {
   std::int32_t framedColumns = 0;  // the first columns, those a frame reaches
 
   // The tile's levels under the table's mapping: pixels itself for the picture's own levels,
-  // otherwise made from the magnitudes on first use (white without them). Safe from any thread.
-  std::shared_ptr<const GreyImage> levelsFor(const LevelTable& table, const std::shared_ptr<const Tile>& self) const;
+  // otherwise made from the magnitudes on first use (white without them). Only the tile's columns
+  // [firstColumn, endColumn) (counted from the tile's first) are sure to be made; the others may
+  // be made later, into the same image, by a call that asks for them. Safe from any thread.
+  std::shared_ptr<const GreyImage> levelsFor(const LevelTable& table, const std::shared_ptr<const Tile>& self,
+                                             std::int32_t firstColumn = 0,
+                                             std::int32_t endColumn = std::numeric_limits<std::int32_t>::max()) const;
 
  private:
+  void mapColumns(const LevelTable& table, GreyImage& levels, std::int32_t first, std::int32_t end) const;
+
   mutable std::mutex mappedMutex_;
   mutable LevelMapping mappedMapping_;
   mutable std::shared_ptr<GreyImage> mapped_;
+  mutable std::int32_t mappedFirst_ = 0;  // the columns of mapped_ made so far
+  mutable std::int32_t mappedEnd_ = 0;
 };
 
 // The memory a tile costs in the cache: its linear levels (1 byte a pixel), its magnitudes (4 bytes
@@ -56,41 +63,31 @@ std::size_t tileBytes(const Tile& tile);
 // least 1), or 256 MiB.
 std::size_t defaultTileCacheBytes();
 
+struct TileKeyHash {
+  std::size_t operator()(const TileKey& key) const noexcept;
+};
+
 // Computed tiles kept for reuse, least recently used evicted first so that the bytes held never
-// exceed the bound. A tile larger than the whole bound is not kept. Safe for several threads;
-// a tile that a reader still holds lives on after eviction until the reader lets it go.
+// exceed the bound (each tile costing tileBytes). A tile larger than the whole bound is not kept.
+// Safe for several threads; a tile that a reader still holds lives on after eviction until the
+// reader lets it go.
 class TileCache {
  public:
-  explicit TileCache(std::size_t byteBound);
+  explicit TileCache(std::size_t byteBound) : tiles_(byteBound) {}
   TileCache(const TileCache&) = delete;
   TileCache& operator=(const TileCache&) = delete;
 
   // The tile, now the most recently used, or nothing.
-  std::shared_ptr<const Tile> find(const TileKey& key);
+  std::shared_ptr<const Tile> find(const TileKey& key) { return tiles_.find(key); }
   void insert(const TileKey& key, std::shared_ptr<const Tile> tile);
-  void clear();
+  void clear() { tiles_.clear(); }
 
-  std::size_t bytes() const;
-  std::size_t byteBound() const { return byteBound_; }
-  std::size_t tileCount() const;
+  std::size_t bytes() const { return tiles_.bytes(); }
+  std::size_t byteBound() const { return tiles_.byteBound(); }
+  std::size_t tileCount() const { return tiles_.count(); }
 
  private:
-  struct KeyHash {
-    std::size_t operator()(const TileKey& key) const noexcept;
-  };
-  struct Entry {
-    TileKey key;
-    std::shared_ptr<const Tile> tile;
-    std::size_t bytes;
-  };
-
-  void evictDownTo(std::size_t bytes);
-
-  const std::size_t byteBound_;
-  mutable std::mutex mutex_;
-  std::list<Entry> entries_;  // most recently used first
-  std::unordered_map<TileKey, std::list<Entry>::iterator, KeyHash> index_;
-  std::size_t bytes_ = 0;
+  LruCache<TileKey, std::shared_ptr<const Tile>, TileKeyHash> tiles_;
 };
 
 }  // namespace spectrum

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <new>
-#include <system_error>
 
 #include "analysis/fft_lanes.h"
 #include "analysis/spectrogram_lanes.h"
@@ -13,7 +12,6 @@ namespace spectrum {
 namespace {
 
 constexpr std::int64_t kTilePixels = std::int64_t{1} << 19;
-constexpr std::int32_t kLargestFftSize = 4096;
 
 }  // namespace
 
@@ -22,24 +20,17 @@ std::int64_t tileColumnsFor(std::int32_t rows) {
   return std::clamp<std::int64_t>(columns / kLanePaintColumns * kLanePaintColumns, kLanePaintColumns, kTilePixels);
 }
 
-TiledSpectrogram::TiledSpectrogram(std::size_t cacheBytes, std::int32_t threadCount) : cache_(cacheBytes) {
-  const std::int32_t threads = std::max<std::int32_t>(threadCount, 1);
-  workers_.reserve(static_cast<std::size_t>(threads));
-  for (std::int32_t t = 0; t < threads; ++t) {
-    workers_.emplace_back([this](std::stop_token stop) { workerLoop(stop); });
-  }
-}
+TiledSpectrogram::TiledSpectrogram(std::size_t cacheBytes, std::int32_t threadCount)
+    : cache_(cacheBytes), jobs_(WorkerPool::shared(), std::max<std::int32_t>(threadCount, 1)) {}
 
 TiledSpectrogram::~TiledSpectrogram() {
   {
     const std::lock_guard lock(mutex_);
     readyCallback_ = nullptr;
-    queue_.clear();
+    dropQueuedLocked();
     stopAllLocked();
   }
-  for (std::jthread& worker : workers_) worker.request_stop();
-  changed_.notify_all();
-  workers_.clear();  // joins
+  jobs_.cancelAndWait();
 }
 
 void TiledSpectrogram::setReadyCallback(std::function<void()> callback) {
@@ -52,7 +43,7 @@ void TiledSpectrogram::setAnalysis(const SignalSpan& signal, std::uint64_t gener
   std::unique_lock lock(mutex_);
   const bool sameSignal = generation == generation_ && signal.data == signal_.data && signal.count == signal_.count;
   if (sameSignal && settings == settings_) return;
-  queue_.clear();
+  dropQueuedLocked();
   stopAllLocked();
   // Workers of the same signal may finish in their own time (their tiles are keyed by their
   // settings); a new signal must not be read through a pointer about to go stale.
@@ -69,7 +60,7 @@ void TiledSpectrogram::setAnalysis(const SignalSpan& signal, std::uint64_t gener
 
 void TiledSpectrogram::releaseSignal() {
   std::unique_lock lock(mutex_);
-  queue_.clear();
+  dropQueuedLocked();
   stopAllLocked();
   waitUntilIdleLocked(lock);
   signal_ = {};
@@ -77,6 +68,11 @@ void TiledSpectrogram::releaseSignal() {
   width_ = 0;
   visibleFirstTile_ = visibleEndTile_ = 0;
   pinned_.clear();
+}
+
+void TiledSpectrogram::dropQueuedLocked() {
+  jobs_.dropQueued();
+  ++ticket_;
 }
 
 void TiledSpectrogram::stopAllLocked() {
@@ -93,15 +89,16 @@ TileKey TiledSpectrogram::keyFor(std::int64_t tile) const {
 
 std::int64_t TiledSpectrogram::tileCount() const { return (width_ + tileColumns_ - 1) / tileColumns_; }
 
-bool TiledSpectrogram::isQueuedOrRunning(std::int64_t tile) const {
+bool TiledSpectrogram::isRunning(std::int64_t tile) const {
   const TileKey key = keyFor(tile);
-  return std::any_of(running_.begin(), running_.end(), [&](const auto& job) { return job->key == key; });
+  return std::any_of(running_.begin(), running_.end(),
+                     [&](const auto& job) { return job->key == key && !job->stop.stop_requested(); });
 }
 
 void TiledSpectrogram::request(std::int64_t first, std::int64_t end, std::int64_t aheadColumns) {
   {
     const std::lock_guard lock(mutex_);
-    queue_.clear();
+    dropQueuedLocked();
     if (settings_.fftSize == 0) return;
     const std::int64_t tiles = tileCount();
     first = std::clamp<std::int64_t>(first, 0, width_);
@@ -113,7 +110,7 @@ void TiledSpectrogram::request(std::int64_t first, std::int64_t end, std::int64_
       return entry.first < visibleFirstTile_ || entry.first >= visibleEndTile_;
     });
 
-    std::vector<std::int64_t> wanted;
+    std::vector<std::int64_t> wanted;  // the visible ones first, then those ahead
     for (std::int64_t tile = visibleFirstTile_; tile < visibleEndTile_; ++tile) {
       if (pinned_.count(tile) != 0) continue;
       if (std::shared_ptr<const Tile> cached = cache_.find(keyFor(tile))) {
@@ -122,6 +119,7 @@ void TiledSpectrogram::request(std::int64_t first, std::int64_t end, std::int64_
       }
       wanted.push_back(tile);
     }
+    const std::size_t visibleWanted = wanted.size();
     const std::int64_t aheadTiles = (std::abs(aheadColumns) + tileColumns_ - 1) / tileColumns_;
     for (std::int64_t i = 0; i < aheadTiles; ++i) {
       const std::int64_t tile = aheadColumns > 0 ? visibleEndTile_ + i : visibleFirstTile_ - 1 - i;
@@ -135,11 +133,13 @@ void TiledSpectrogram::request(std::int64_t first, std::int64_t end, std::int64_
                                std::find(wanted.begin(), wanted.end(), job->key.firstColumn / tileColumns_) != wanted.end();
       if (!stillWanted) job->stop.request_stop();
     }
-    for (const std::int64_t tile : wanted) {
-      if (!isQueuedOrRunning(tile)) queue_.push_back(tile);
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+      const std::int64_t tile = wanted[i];
+      if (isRunning(tile)) continue;
+      const JobPriority priority = i < visibleWanted ? JobPriority::kVisible : JobPriority::kAhead;
+      jobs_.submit(priority, [this, tile, ticket = ticket_](const std::stop_token& stop) { runTile(tile, ticket, stop); });
     }
   }
-  changed_.notify_all();
 }
 
 bool TiledSpectrogram::visibleReadyLocked() const {
@@ -185,7 +185,7 @@ AnalysisProgress TiledSpectrogram::progress() const {
 void TiledSpectrogram::setLevelMapping(const LevelMapping& mapping) {
   const std::lock_guard lock(mutex_);
   if (levelTable_->mapping() == mapping) return;
-  levelTable_ = std::make_shared<const LevelTable>(mapping);
+  levelTable_ = levelTableFor(mapping);
 }
 
 LevelMapping TiledSpectrogram::levelMapping() const {
@@ -222,22 +222,24 @@ void TiledSpectrogram::readColumns(std::int64_t first, std::int64_t end, std::ve
   }
   // Levels of another mapping are made outside the lock, so the workers need not wait for them,
   // and for a whole screen of tiles by several threads: a change of look is a screen's worth.
+  // Of another mapping, only the columns read are made.
+  const auto levelsOf = [&table](const Found& run) {
+    const std::int64_t tileFirst = run.tile->firstColumn;
+    return run.tile->levelsFor(*table, run.tile, static_cast<std::int32_t>(run.column - tileFirst),
+                               static_cast<std::int32_t>(run.end - tileFirst));
+  };
   if (!table->mapping().isIdentity() && found.size() > 1) {
     std::atomic<std::size_t> next{0};
-    const auto mapSome = [&] {
-      for (std::size_t i = next++; i < found.size(); i = next++) found[i].tile->levelsFor(*table, found[i].tile);
+    const auto mapSome = [&](std::int32_t) {
+      for (std::size_t i = next++; i < found.size(); i = next++) levelsOf(found[i]);
     };
-    std::vector<std::jthread> helpers;
-    const std::size_t threads = std::min<std::size_t>(found.size(), static_cast<std::size_t>(workers_.size()));
-    try {
-      for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(mapSome);
-    } catch (const std::system_error&) {
-      // No thread to be had: this one maps them all.
-    }
-    mapSome();
+    // The pool's threads help when they are free; this thread alone would map them all.
+    WorkerPool& pool = jobs_.pool();
+    const auto helpers = static_cast<std::int32_t>(std::min<std::size_t>(found.size(), static_cast<std::size_t>(pool.threadCount())) - 1);
+    runShared(pool, JobPriority::kBackground, helpers, mapSome);
   }
   for (const Found& run : found) {
-    std::shared_ptr<const GreyImage> levels = run.tile->levelsFor(*table, run.tile);
+    std::shared_ptr<const GreyImage> levels = levelsOf(run);
     const std::uint8_t* pixels = levels->row(0) + (run.column - run.tile->firstColumn);
     blocks.push_back({run.column, static_cast<std::int32_t>(run.end - run.column), pixels, levels->width(), levels});
   }
@@ -245,8 +247,7 @@ void TiledSpectrogram::readColumns(std::int64_t first, std::int64_t end, std::ve
 
 std::shared_ptr<const Tile> TiledSpectrogram::computeTile(const TileKey& key, const SignalSpan& signal,
                                                           const AnalysisSettings& settings, std::int64_t width,
-                                                          const std::stop_token& stop, std::vector<double>& scratch,
-                                                          std::vector<std::uint8_t>& levels) const {
+                                                          const std::stop_token& stop) const {
   const std::int64_t columns = std::min(key.firstColumn + tileColumns_, width) - key.firstColumn;
   auto tile = std::make_shared<Tile>();
   tile->firstColumn = key.firstColumn;
@@ -257,64 +258,58 @@ std::shared_ptr<const Tile> TiledSpectrogram::computeTile(const TileKey& key, co
   tile->framedColumns = static_cast<std::int32_t>(std::max<std::int64_t>(painted - key.firstColumn, 0));
   const LaneFrames frames = laneFramesOf(signal, settings);
   const InstructionSet set = bestInstructionSet();
+  LaneBuffers& buffers = threadLaneBuffers();
   for (std::int64_t piece = key.firstColumn; piece < painted; piece += kLanePaintColumns) {
     if (stop.stop_requested()) return nullptr;
     lanePaint(set, frames, piece, std::min(painted, piece + kLanePaintColumns), tile->pixels.row(0),
-              tile->pixels.width(), key.firstColumn, settings.rows(), scratch.data(), levels.data(),
+              tile->pixels.width(), key.firstColumn, settings.rows(), buffers.scratch.data(), buffers.levels.data(),
               tile->magnitudes.data());
   }
   return tile;
 }
 
-void TiledSpectrogram::workerLoop(std::stop_token workerStop) {
-  // One set of work buffers per worker, for the largest transform, had before any tile.
-  std::vector<double> scratch(static_cast<std::size_t>(laneScratchDoubles(kLargestFftSize)));
-  std::vector<std::uint8_t> levels(static_cast<std::size_t>(kLargestFftSize / 2) * kLanePaintColumns);
+void TiledSpectrogram::runTile(std::int64_t tileIndex, std::uint64_t ticket, const std::stop_token& poolStop) {
   std::unique_lock lock(mutex_);
-  while (true) {
-    if (!changed_.wait(lock, workerStop, [this] { return !queue_.empty(); })) return;
-    const std::int64_t tileIndex = queue_.front();
-    queue_.pop_front();
-    const TileKey key = keyFor(tileIndex);
-    if (cache_.find(key)) continue;  // finished by another worker since it was queued
-    auto job = std::make_shared<Job>();
-    job->key = key;
-    running_.push_back(job);
-    const SignalSpan signal = signal_;
-    const AnalysisSettings settings = settings_;
-    const std::int64_t width = width_;
-    const std::shared_ptr<const LevelTable> table = levelTable_;
-    lock.unlock();
+  if (ticket != ticket_) return;  // queued before the queue was rebuilt
+  const TileKey key = keyFor(tileIndex);
+  if (cache_.find(key)) return;  // finished by another job since it was queued
+  auto job = std::make_shared<Job>();
+  job->key = key;
+  running_.push_back(job);
+  const SignalSpan signal = signal_;
+  const AnalysisSettings settings = settings_;
+  const std::int64_t width = width_;
+  const std::shared_ptr<const LevelTable> table = levelTable_;
+  lock.unlock();
 
-    std::shared_ptr<const Tile> tile;
-    bool failed = false;
+  std::shared_ptr<const Tile> tile;
+  bool failed = false;
+  {
+    const std::stop_callback poolStopped(poolStop, [&job] { job->stop.request_stop(); });
     try {
-      tile = computeTile(key, signal, settings, width, job->stop.get_token(), scratch, levels);
+      tile = computeTile(key, signal, settings, width, job->stop.get_token());
       // The look in use is made here too, so that the window's thread only copies levels.
       if (tile) tile->levelsFor(*table, tile);
     } catch (const std::bad_alloc&) {
       failed = true;
     }
-
-    lock.lock();
-    std::erase(running_, job);
-    const bool current = key == keyFor(tileIndex) && settings == settings_ && key.generation == generation_;
-    std::function<void()> callback;
-    if (tile) {
-      ++tilesComputed_;
-      cache_.insert(key, tile);
-      if (current && tileIndex >= visibleFirstTile_ && tileIndex < visibleEndTile_) pinned_[tileIndex] = tile;
-      if (current) callback = readyCallback_;
-    } else if (failed && current) {
-      failed_ = true;
-    }
-    changed_.notify_all();
-    if (callback) {
-      lock.unlock();
-      callback();
-      lock.lock();
-    }
   }
+
+  lock.lock();
+  std::erase(running_, job);
+  const bool current = key == keyFor(tileIndex) && settings == settings_ && key.generation == generation_;
+  std::function<void()> callback;
+  if (tile) {
+    ++tilesComputed_;
+    cache_.insert(key, tile);
+    if (current && tileIndex >= visibleFirstTile_ && tileIndex < visibleEndTile_) pinned_[tileIndex] = tile;
+    if (current) callback = readyCallback_;
+  } else if (failed && current) {
+    failed_ = true;
+  }
+  changed_.notify_all();
+  lock.unlock();
+  if (callback) callback();
 }
 
 }  // namespace spectrum

@@ -3,23 +3,23 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <stop_token>
-#include <thread>
 #include <vector>
 
 #include "analysis/analysis_settings.h"
 #include "analysis/column_source.h"
 #include "analysis/level_mapping.h"
 #include "analysis/tile_cache.h"
+#include "common/worker_pool.h"
 
 namespace spectrum {
 
-// How much of what was last asked for is ready, in tiles.
+// How much of what was last asked for is ready, in units of work each source names (tiles here,
+// columns for the overviews); complete once all of it is.
 struct AnalysisProgress {
   std::int64_t ready = 0;
   std::int64_t wanted = 0;
@@ -30,12 +30,14 @@ struct AnalysisProgress {
 // whole number of the lane kernels' 64-column runs.
 std::int64_t tileColumnsFor(std::int32_t rows);
 
-// The spectrogram computed on demand, in tiles, by a persistent pool of worker threads with the
-// exact lane kernels: every column equals the whole image's (paintSpectrogramLanes) bit for bit.
+// The spectrogram computed on demand, in tiles, as jobs of the process' worker pool
+// (common/worker_pool.h) with the exact lane kernels: every column equals the whole image's
+// (paintSpectrogramLanes) bit for bit.
 //
 // The owner (the window's thread, or a command-line run) says which signal and settings to show
-// and which columns are on screen; workers compute the missing tiles of that range first, then
-// the tiles ahead in the direction of travel, and keep them in a byte-bounded cache. The tiles of
+// and which columns are on screen; the missing tiles of that range are computed first (as visible
+// work), then the tiles ahead in the direction of travel (as work ahead, after any overview's),
+// and kept in a byte-bounded cache. The tiles of
 // the range last asked for are also held outside the cache until another range is asked for, so
 // that a cache smaller than one screen still lets a screen be complete. Work that is no longer
 // wanted is cancelled between 64-column pieces; a tile of an earlier signal or setting is never
@@ -45,6 +47,8 @@ std::int64_t tileColumnsFor(std::int32_t rows);
 // progress, which may be called from anywhere.
 class TiledSpectrogram : public ColumnSource {
  public:
+  // At most threadCount of this object's tiles are computed at once (the pool has a thread per
+  // core; a count of that or more sets no bound).
   TiledSpectrogram(std::size_t cacheBytes, std::int32_t threadCount);
   ~TiledSpectrogram() override;
   TiledSpectrogram(const TiledSpectrogram&) = delete;
@@ -67,7 +71,7 @@ class TiledSpectrogram : public ColumnSource {
   // Tiles being computed that none of these needs are cancelled.
   void request(std::int64_t first, std::int64_t end, std::int64_t aheadColumns = 0);
   // Asks for [first, end) and waits until every column of it is ready. Throws std::bad_alloc when
-  // a tile could not be had.
+  // a tile could not be allocated.
   void computeNow(std::int64_t first, std::int64_t end);
 
   // The levels readColumns gives from now on. Tiles keep their magnitudes, so another mapping
@@ -94,21 +98,21 @@ class TiledSpectrogram : public ColumnSource {
     std::stop_source stop;
   };
 
-  void workerLoop(std::stop_token workerStop);
+  void runTile(std::int64_t tileIndex, std::uint64_t ticket, const std::stop_token& poolStop);
   std::shared_ptr<const Tile> computeTile(const TileKey& key, const SignalSpan& signal,
                                           const AnalysisSettings& settings, std::int64_t width,
-                                          const std::stop_token& stop, std::vector<double>& scratch,
-                                          std::vector<std::uint8_t>& levels) const;
+                                          const std::stop_token& stop) const;
   TileKey keyFor(std::int64_t tile) const;
   std::int64_t tileCount() const;
-  bool isQueuedOrRunning(std::int64_t tile) const;
+  bool isRunning(std::int64_t tile) const;
+  void dropQueuedLocked();
   void stopAllLocked();
   void waitUntilIdleLocked(std::unique_lock<std::mutex>& lock);
   bool visibleReadyLocked() const;
 
   mutable TileCache cache_;
   mutable std::mutex mutex_;
-  std::condition_variable_any changed_;
+  std::condition_variable changed_;
   std::function<void()> readyCallback_;
 
   SignalSpan signal_;
@@ -120,13 +124,13 @@ class TiledSpectrogram : public ColumnSource {
   std::int64_t visibleFirstTile_ = 0;  // tiles of the range last asked for
   std::int64_t visibleEndTile_ = 0;
   std::map<std::int64_t, std::shared_ptr<const Tile>> pinned_;
-  std::deque<std::int64_t> queue_;
+  std::uint64_t ticket_ = 0;  // counts queue rebuilds: a job queued before the last one does nothing
   std::vector<std::shared_ptr<Job>> running_;
-  bool failed_ = false;  // a tile of the current request could not be had
+  bool failed_ = false;  // a tile of the current request could not be allocated
   std::uint64_t tilesComputed_ = 0;
-  std::shared_ptr<const LevelTable> levelTable_ = std::make_shared<const LevelTable>(LevelMapping{});
+  std::shared_ptr<const LevelTable> levelTable_ = levelTableFor(LevelMapping{});
 
-  std::vector<std::jthread> workers_;  // last: they start after everything above exists
+  JobGroup jobs_;  // last: its jobs use everything above, and it waits for them when it goes
 };
 
 }  // namespace spectrum

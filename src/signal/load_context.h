@@ -20,7 +20,7 @@ struct LoadContext {
   // stops first; may be empty.
   std::function<void()> releaseSignal = {};
   // The raw data loader's rate question: the answer it offers (empty: kDefaultRate), and who
-  // hears the rate an answer gave, once it is a valid integer; may be empty.
+  // is told the rate an answer gave, once it is a valid integer; may be empty.
   std::string offeredRate = {};
   std::function<void(std::int32_t)> rateTaken = {};
 };

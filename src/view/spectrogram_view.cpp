@@ -119,6 +119,8 @@ void SpectrogramView::requestShown(const ZoomGeometry& geometry, std::int32_t sc
     peaks_.select(*overview);
     const std::int64_t first = geometry.sourcePosition(scrollValue);
     peaks_.request(first, first + width);
+    // Tiles still asked for by an earlier view at 1:1 would run ahead of the overview's work.
+    tiles_.request(0, 0);
     return;
   }
   peaks_.request(0, 0);

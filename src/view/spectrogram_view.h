@@ -122,7 +122,7 @@ class SpectrogramView {
   // further in the direction the view last moved, zoomed out the overview's pixels shown.
   ViewComposition compose(std::int32_t scrollValue, GreyImage& image);
   // Waits until every column (or exact overview pixel) the view at scrollValue shows is ready.
-  // Throws std::bad_alloc when one could not be had.
+  // Throws std::bad_alloc when one could not be allocated.
   void computeNow(std::int32_t scrollValue);
   // Whether the last composition showed everything final (nothing pending, an overview exact).
   bool complete() const;
