@@ -27,6 +27,10 @@ struct LaneFrames {
   const double* wr = nullptr;
   const double* wi = nullptr;
   const std::uint32_t* bitReversed = nullptr;
+  // The window's weights (frameWeights, window_table.h), pointCount of them: sample j of every
+  // frame is multiplied by window[j] before the transform. Null for the rectangular window, whose
+  // frames enter the transform unweighted.
+  const double* window = nullptr;
 };
 
 // Scratch doubles a caller provides to the kernels below (any alignment).

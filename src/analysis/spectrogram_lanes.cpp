@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/fft_twiddles.h"
+#include "analysis/window_table.h"
 
 namespace spectrum {
 
@@ -25,6 +26,7 @@ LaneFrames laneFramesOf(const SignalSpan& signal, const AnalysisSettings& settin
   frames.wr = twiddles.wr.data();
   frames.wi = twiddles.wi.data();
   frames.bitReversed = twiddles.bitReversed.data();
+  frames.window = frameWeights(settings.window, settings.fftSize);
   return frames;
 }
 
