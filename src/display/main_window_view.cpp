@@ -1,8 +1,10 @@
 // The window's part in the «Вид» choices: the look, the band, the scales and what is remembered.
+#include <QComboBox>
 #include <QScrollBar>
 #include <cmath>
 #include <new>
 
+#include "analysis/window_table.h"
 #include "common/app_error.h"
 #include "common/number_format.h"
 #include "display/axis_widget.h"
@@ -121,6 +123,7 @@ void TForm1::PaintBox2ShiftWheel(double steps, int y) {
 void TForm1::restoreSettings(const StoredSettings& settings) {
   ViewMenu1->setChoices(settings.view);
   viewChoicesChanged();
+  ComboBox4->setCurrentIndex(windowIndex(settings.window));
   if (settings.geometry) {
     resize(settings.geometry->size());
     move(settings.geometry->topLeft());
@@ -131,6 +134,7 @@ void TForm1::restoreSettings(const StoredSettings& settings) {
 StoredSettings TForm1::settingsToStore() const {
   StoredSettings settings;
   settings.view = ViewMenu1->choices();
+  settings.window = windowAtIndex(ComboBox4->currentIndex()).value_or(WindowFunction::kRect);
   settings.geometry = QRect(pos(), size());
   return settings;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+#include "common/window_function.h"
 #include "view/view_choices.h"
 
 class QSettings;
@@ -14,6 +15,7 @@ namespace spectrum {
 // with their defaults.
 struct StoredSettings {
   ViewChoices view;
+  WindowFunction window = WindowFunction::kRect;  // «Окно»
   std::optional<QRect> geometry;  // the window's client area on the desktop
   QString lastFolder;             // of the file opened last
 };
