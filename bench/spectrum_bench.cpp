@@ -153,6 +153,27 @@ void windowedLanesBench(benchmark::State& state, std::int32_t n, std::int32_t d,
   state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The same for one run of 64 columns (what a worker paints between two looks at its stop token),
+// at positions that move through the signal: many short iterations, so that the fastest of them
+// says what the window costs even on a busy machine.
+void windowedRunBench(benchmark::State& state, std::int32_t n, WindowFunction window) {
+  const SignalStore& store = speechStore();
+  const AnalysisSettings settings{n, 1, window};
+  const LaneFrames frames = laneFramesOf(signalSpanOf(store), settings);
+  GreyImage run(kLanePaintColumns, n / 2);
+  std::vector<double> scratch(static_cast<std::size_t>(laneScratchDoubles(n)));
+  std::vector<std::uint8_t> levels(static_cast<std::size_t>(n / 2) * kLanePaintColumns);
+  const std::int64_t runs = spectrogramFrameCount(store.sampleCount, settings) / kLanePaintColumns - 1;
+  std::int64_t first = 0;
+  for (auto _ : state) {
+    lanePaint(bestInstructionSet(), frames, first, first + kLanePaintColumns, run.row(0), run.width(), first, n / 2,
+              scratch.data(), levels.data());
+    benchmark::DoNotOptimize(run.row(0));
+    first = (first + 7 * kLanePaintColumns) % (runs * kLanePaintColumns);
+  }
+  state.counters["frames"] = kLanePaintColumns;
+}
+
 // The same for the one-frame path behind the level panel and the table (FrameMagnitudes):
 // one frame loaded, weighted or not, and transformed with complexFFT.
 void windowedFrameBench(benchmark::State& state, std::int32_t n, WindowFunction window) {
@@ -360,8 +381,11 @@ int main(int argc, char** argv) {
       add(windowedName(buildName(b), window), windowedLanesBench, b.n, b.d, window)
           ->Unit(benchmark::kMillisecond)
           ->MinTime(1.0);
-    for (const WindowFunction window : {WindowFunction::kRect, WindowFunction::kHann})
+    for (const WindowFunction window : {WindowFunction::kRect, WindowFunction::kHann}) {
+      add("window_run/" + std::to_string(b.n) + "/" + spectrum::windowName(window), windowedRunBench, b.n, window)
+          ->Unit(benchmark::kMicrosecond);
       add("window_frame/" + std::to_string(b.n) + "/" + spectrum::windowName(window), windowedFrameBench, b.n, window);
+    }
   }
 
   benchmark::Initialize(&argc, argv);
@@ -402,6 +426,8 @@ int main(int argc, char** argv) {
     for (const WindowFunction window : {WindowFunction::kHann, WindowFunction::kFlatTop})
       reporter.printRatio(std::string(spectrum::windowName(window)) + " vs rect, lanes, " + name,
                           windowedName(name, window), windowedName(name, WindowFunction::kRect));
+    reporter.printRatio("hann vs rect, lanes, one run of 64 columns, N = " + std::to_string(b.n),
+                        "window_run/" + std::to_string(b.n) + "/hann", "window_run/" + std::to_string(b.n) + "/rect");
     reporter.printRatio("hann vs rect, one frame with complexFFT, N = " + std::to_string(b.n),
                         "window_frame/" + std::to_string(b.n) + "/hann", "window_frame/" + std::to_string(b.n) + "/rect");
   }

@@ -45,7 +45,8 @@ constexpr WindowFunction kWindows[] = {WindowFunction::kHann, WindowFunction::kB
                                        WindowFunction::kFlatTop, WindowFunction::kBlackman};
 
 void measure(std::int32_t fftSize, std::int32_t shiftDivisor) {
-  const std::int64_t columns = 4 * 1920;
+  // Enough for the view at the position below also at half the shift divisor (twice the hop).
+  const std::int64_t columns = 8 * 1920;
   const AnalysisSettings rect{fftSize, shiftDivisor, WindowFunction::kRect};
   const std::vector<std::int16_t> samples = noise(columns * rect.hop() + fftSize);
   const SignalSpan signal{samples.data(), static_cast<std::int64_t>(samples.size())};

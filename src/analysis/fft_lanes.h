@@ -27,9 +27,9 @@ struct LaneFrames {
   const double* wr = nullptr;
   const double* wi = nullptr;
   const std::uint32_t* bitReversed = nullptr;
-  // The window's weights (frameWeights, window_table.h), pointCount of them: sample j of every
-  // frame is multiplied by window[j] before the transform. Null for the rectangular window, whose
-  // frames enter the transform unweighted.
+  // The window's weights in load order (frameWeightsInLoadOrder, window_table.h), pointCount of
+  // them: sample bitReversed[p] of every frame is multiplied by window[p] before the transform.
+  // Null for the rectangular window, whose frames enter the transform unweighted.
   const double* window = nullptr;
 };
 

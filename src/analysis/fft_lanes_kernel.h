@@ -66,7 +66,7 @@ inline void loadFirstStages(const LaneFrames& f, std::int64_t firstFrame, std::i
     } else {
       for (int l = 0; l < kLanes; ++l) x[l] = index < present[l] ? static_cast<double>(source[l][index]) : 0.0;
     }
-    if constexpr (Windowed) x = x * broadcast(f.window[index]);
+    if constexpr (Windowed) x = x * broadcast(f.window[p]);
     return x;
   };
   const Vec wr1 = broadcast(f.wr[2]);

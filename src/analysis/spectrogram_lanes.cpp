@@ -26,7 +26,7 @@ LaneFrames laneFramesOf(const SignalSpan& signal, const AnalysisSettings& settin
   frames.wr = twiddles.wr.data();
   frames.wi = twiddles.wi.data();
   frames.bitReversed = twiddles.bitReversed.data();
-  frames.window = frameWeights(settings.window, settings.fftSize);
+  frames.window = frameWeightsInLoadOrder(settings.window, settings.fftSize);
   return frames;
 }
 

@@ -36,6 +36,8 @@ WindowTable buildTable(WindowFunction window, std::int32_t pointCount) {
   const double gain = static_cast<double>(n) / sum;
   table.scaled.resize(table.weights.size());
   for (std::size_t p = 0; p < table.weights.size(); ++p) table.scaled[p] = table.weights[p] * gain;
+  table.scaledInLoadOrder.resize(table.scaled.size());
+  forEachBitReversal(table.scaled.size(), [&](std::size_t p, std::size_t q) { table.scaledInLoadOrder[p] = table.scaled[q]; });
   return table;
 }
 
@@ -94,6 +96,10 @@ const WindowTable& windowTable(WindowFunction window, std::int32_t pointCount) {
 
 const double* frameWeights(WindowFunction window, std::int32_t pointCount) {
   return window == WindowFunction::kRect ? nullptr : windowTable(window, pointCount).scaled.data();
+}
+
+const double* frameWeightsInLoadOrder(WindowFunction window, std::int32_t pointCount) {
+  return window == WindowFunction::kRect ? nullptr : windowTable(window, pointCount).scaledInLoadOrder.data();
 }
 
 }  // namespace spectrum

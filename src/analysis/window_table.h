@@ -47,6 +47,9 @@ struct WindowTable {
   std::int32_t pointCount = 0;
   std::vector<double> weights;
   std::vector<double> scaled;
+  // scaled in the order the lane kernels load a frame's samples: [p] = scaled[bitReversed[p]], so
+  // that they read the weights one after the other.
+  std::vector<double> scaledInLoadOrder;
   double sum = 0;
 };
 
@@ -57,5 +60,7 @@ const WindowTable& windowTable(WindowFunction window, std::int32_t pointCount);
 // The weights a frame is multiplied with (windowTable(...).scaled), or null for the rectangular
 // window, whose frames enter the transform unweighted.
 const double* frameWeights(WindowFunction window, std::int32_t pointCount);
+// The same weights in the lane kernels' load order (scaledInLoadOrder), or null for rect.
+const double* frameWeightsInLoadOrder(WindowFunction window, std::int32_t pointCount);
 
 }  // namespace spectrum
