@@ -1,3 +1,7 @@
+// What a window costs the transform: runs of 64 columns painted by the lane kernels (one thread,
+// the best instruction set) with and without a window, taken in turns many times; the fastest of
+// each is what the work itself costs, whatever else the machine does meanwhile.
+//
 // What a change of «Окно» costs on a 1920 x 1080 view: the visible columns computed again with
 // the new window (tiles are kept per window), then the view composed; and going back to a window
 // whose tiles are still cached. Wall-clock medians of several changes, with the threads and cache
@@ -38,6 +42,37 @@ std::vector<std::int16_t> noise(std::int64_t count) {
     s = static_cast<std::int16_t>(static_cast<std::int32_t>(state) >> 18);
   }
   return samples;
+}
+
+void measureTransform(std::int32_t fftSize) {
+  constexpr int kTurns = 400;
+  const std::vector<std::int16_t> samples = noise(std::int64_t{300} * kLanePaintColumns * fftSize / 4 + fftSize);
+  const SignalSpan signal{samples.data(), static_cast<std::int64_t>(samples.size())};
+  const std::int32_t rows = fftSize / 2;
+  GreyImage run(kLanePaintColumns, rows);
+  std::vector<double> scratch(static_cast<std::size_t>(laneScratchDoubles(fftSize)));
+  std::vector<std::uint8_t> levels(static_cast<std::size_t>(rows) * kLanePaintColumns);
+  const auto paintRun = [&](WindowFunction window, std::int64_t first) {
+    const LaneFrames frames = laneFramesOf(signal, {fftSize, 4, window});
+    const Clock::time_point start = Clock::now();
+    lanePaint(bestInstructionSet(), frames, first, first + kLanePaintColumns, run.row(0), run.width(), first, rows,
+              scratch.data(), levels.data());
+    return millisecondsSince(start);
+  };
+  double plain = 1e300;
+  double windowed = 1e300;
+  for (int turn = 0; turn < kTurns; ++turn) {
+    const std::int64_t first = (turn % 250) * kLanePaintColumns;
+    if (turn % 2 == 0) {
+      plain = std::min(plain, paintRun(WindowFunction::kRect, first));
+      windowed = std::min(windowed, paintRun(WindowFunction::kHann, first));
+    } else {
+      windowed = std::min(windowed, paintRun(WindowFunction::kHann, first));
+      plain = std::min(plain, paintRun(WindowFunction::kRect, first));
+    }
+  }
+  std::printf("N=%4d, 64 columns: rect %8.1f us, hann %8.1f us: the window costs %+.1f %%\n", fftSize, plain * 1e3,
+              windowed * 1e3, 100.0 * (windowed / plain - 1.0));
 }
 
 // The windows a change goes to in turn, none of them the one before.
@@ -111,6 +146,7 @@ int main() {
   using namespace spectrum;
   std::printf("1920 x 1080 view, %d threads, %s, cache bound %zu MiB, median of %d\n", defaultBuildThreads(),
               instructionSetName(bestInstructionSet()), defaultTileCacheBytes() >> 20, bench::kRepetitions);
+  for (const std::int32_t size : {64, 512, 4096}) bench::measureTransform(size);
   for (const std::int32_t size : {512, 4096})
     for (const std::int32_t shift : {1, 64}) bench::measure(size, shift);
   return 0;

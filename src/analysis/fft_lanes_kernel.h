@@ -46,6 +46,10 @@ inline Vec squareRoot(Vec x) {
 template <bool Windowed>
 inline void loadFirstStages(const LaneFrames& f, std::int64_t firstFrame, std::int32_t frameCount, Vec* re, Vec* im) {
   const std::int32_t n = f.pointCount;
+  // Held here: the stores into the planes (which may alias anything) would otherwise make the
+  // compiler read the pointers out of f again for every point.
+  const std::uint32_t* const bitReversed = f.bitReversed;
+  const double* const weights = f.window;
   const std::int16_t* source[kLanes];
   std::int64_t present[kLanes];
   bool whole = true;
@@ -59,14 +63,14 @@ inline void loadFirstStages(const LaneFrames& f, std::int64_t firstFrame, std::i
     whole = whole && count == n;
   }
   const auto point = [&](std::int32_t p) {
-    const std::uint32_t index = f.bitReversed[p];
+    const std::uint32_t index = bitReversed[p];
     Vec x;
     if (whole) {
       for (int l = 0; l < kLanes; ++l) x[l] = static_cast<double>(source[l][index]);
     } else {
       for (int l = 0; l < kLanes; ++l) x[l] = index < present[l] ? static_cast<double>(source[l][index]) : 0.0;
     }
-    if constexpr (Windowed) x = x * broadcast(f.window[p]);
+    if constexpr (Windowed) x = x * broadcast(weights[p]);
     return x;
   };
   const Vec wr1 = broadcast(f.wr[2]);
