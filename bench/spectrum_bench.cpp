@@ -22,6 +22,7 @@
 #include "analysis/reference_spectrogram.h"
 #include "analysis/spectrogram_builder.h"
 #include "analysis/spectrogram_lanes.h"
+#include "analysis/window_table.h"
 #include "fftw_frames.h"
 #include "speech_signal.h"
 #include "view/view_composer.h"
@@ -136,6 +137,57 @@ void laneFramesBench(benchmark::State& state, std::int32_t n, std::int32_t d, In
   }
   state.counters["frames"] = frames;
   state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// What a window costs: the shipped frame loop on one thread with the best instruction set, frames
+// weighted with the window or (rect) not at all.
+void windowedLanesBench(benchmark::State& state, std::int32_t n, std::int32_t d, WindowFunction window) {
+  const SignalStore& store = speechStore();
+  GreyImage image(spectrogramWidth(n, d), n / 2);
+  std::int32_t frames = 0;
+  for (auto _ : state) {
+    frames = paintSpectrogramLanes(signalSpanOf(store), {n, d, window}, image, 1, bestInstructionSet());
+    benchmark::DoNotOptimize(image.row(0));
+  }
+  state.counters["frames"] = frames;
+  state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The same for one run of 64 columns (what a worker paints between two looks at its stop token),
+// at positions that move through the signal: many short iterations, so that the fastest of them
+// says what the window costs even on a busy machine.
+void windowedRunBench(benchmark::State& state, std::int32_t n, WindowFunction window) {
+  const SignalStore& store = speechStore();
+  const AnalysisSettings settings{n, 1, window};
+  const LaneFrames frames = laneFramesOf(signalSpanOf(store), settings);
+  GreyImage run(kLanePaintColumns, n / 2);
+  std::vector<double> scratch(static_cast<std::size_t>(laneScratchDoubles(n)));
+  std::vector<std::uint8_t> levels(static_cast<std::size_t>(n / 2) * kLanePaintColumns);
+  const std::int64_t runs = spectrogramFrameCount(store.sampleCount, settings) / kLanePaintColumns - 1;
+  std::int64_t first = 0;
+  for (auto _ : state) {
+    lanePaint(bestInstructionSet(), frames, first, first + kLanePaintColumns, run.row(0), run.width(), first, n / 2,
+              scratch.data(), levels.data());
+    benchmark::DoNotOptimize(run.row(0));
+    first = (first + 7 * kLanePaintColumns) % (runs * kLanePaintColumns);
+  }
+  state.counters["frames"] = kLanePaintColumns;
+}
+
+// The same for the one-frame path behind the level panel and the table (FrameMagnitudes):
+// one frame loaded, weighted or not, and transformed with complexFFT.
+void windowedFrameBench(benchmark::State& state, std::int32_t n, WindowFunction window) {
+  const SignalStore& store = speechStore();
+  TReal1DArray points(2 * static_cast<std::size_t>(n));
+  const double* weights = frameWeights(window, n);
+  std::int64_t start = 0;
+  for (auto _ : state) {
+    loadFrame(signalSpanOf(store), n, start, weights, points.data());
+    complexFFT(points, n, true);
+    benchmark::DoNotOptimize(points.data());
+    start = (start + 7919) % (store.sampleCount - n);
+  }
+  state.counters["transforms/s"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // A redraw that finds the analysis current: a full-HD view from a 2048-row spectrogram.
@@ -267,6 +319,7 @@ std::string buildName(const Build& b) { return std::to_string(b.n) + "/d" + std:
 int main(int argc, char** argv) {
   using namespace spectrum::bench;
   using spectrum::InstructionSet;
+  using spectrum::WindowFunction;
   for (int i = 1; i < argc; ++i)
     if (std::string(argv[i]) == "--peak_memory") return peakMemoryRun();
   using spectrum::kFramesPerBatch;
@@ -318,6 +371,23 @@ int main(int argc, char** argv) {
   }
   add("compose_view/1920x1080_from_2048_rows", composeViewBench)->Unit(benchmark::kMicrosecond);
 
+  // Each window against none, on the lanes and on the one-frame path.
+  const Build windowed[] = {{64, 0, 1}, {512, 0, 1}, {4096, 3, 8}};
+  const auto windowedName = [](const std::string& build, WindowFunction window) {
+    return "window/" + build + "/" + spectrum::windowName(window);
+  };
+  for (const Build& b : windowed) {
+    for (const WindowFunction window : {WindowFunction::kRect, WindowFunction::kHann, WindowFunction::kFlatTop})
+      add(windowedName(buildName(b), window), windowedLanesBench, b.n, b.d, window)
+          ->Unit(benchmark::kMillisecond)
+          ->MinTime(1.0);
+    for (const WindowFunction window : {WindowFunction::kRect, WindowFunction::kHann}) {
+      add("window_run/" + std::to_string(b.n) + "/" + spectrum::windowName(window), windowedRunBench, b.n, window)
+          ->Unit(benchmark::kMicrosecond);
+      add("window_frame/" + std::to_string(b.n) + "/" + spectrum::windowName(window), windowedFrameBench, b.n, window);
+    }
+  }
+
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   SummaryReporter reporter;
@@ -348,6 +418,18 @@ int main(int argc, char** argv) {
     for (const InstructionSet set : sets)
       reporter.printRatio(std::string(spectrum::instructionSetName(set)) + " vs FFTW, " + name, laneName(name, set, 1),
                           "fftw_frames/" + name + shipped);
+  }
+  std::printf("\nA window against none (%s, one thread): above 1 the window costs that share more\n",
+              spectrum::instructionSetName(spectrum::bestInstructionSet()));
+  for (const Build& b : windowed) {
+    const std::string name = buildName(b);
+    for (const WindowFunction window : {WindowFunction::kHann, WindowFunction::kFlatTop})
+      reporter.printRatio(std::string(spectrum::windowName(window)) + " vs rect, lanes, " + name,
+                          windowedName(name, window), windowedName(name, WindowFunction::kRect));
+    reporter.printRatio("hann vs rect, lanes, one run of 64 columns, N = " + std::to_string(b.n),
+                        "window_run/" + std::to_string(b.n) + "/hann", "window_run/" + std::to_string(b.n) + "/rect");
+    reporter.printRatio("hann vs rect, one frame with complexFFT, N = " + std::to_string(b.n),
+                        "window_frame/" + std::to_string(b.n) + "/hann", "window_frame/" + std::to_string(b.n) + "/rect");
   }
   std::printf("\nOne thread vs two threads (%s), real times\n",
               spectrum::instructionSetName(spectrum::bestInstructionSet()));

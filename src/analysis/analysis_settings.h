@@ -2,13 +2,17 @@
 
 #include <cstdint>
 
+#include "common/window_function.h"
+
 namespace spectrum {
 
-// The two choices a spectrogram is computed with. Frames are fftSize samples long and start hop()
-// samples apart; the image has rows() rows, row r holding bin fftSize / 2 - r.
+// The choices a spectrogram is computed with. Frames are fftSize samples long and start hop()
+// samples apart, each weighted with the window before its transform (analysis/window_table.h);
+// the image has rows() rows, row r holding bin fftSize / 2 - r.
 struct AnalysisSettings {
   std::int32_t fftSize = 0;       // 64 .. 4096, a power of two
   std::int32_t shiftDivisor = 0;  // 1, 2, 4 .. 64
+  WindowFunction window = WindowFunction::kRect;
 
   std::int64_t hop() const { return fftSize / shiftDivisor; }
   std::int32_t rows() const { return fftSize / 2; }

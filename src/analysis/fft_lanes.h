@@ -30,6 +30,10 @@ struct LaneFrames {
   // When given, the first sample of each frame, for frames that lie unevenly (one per overview
   // pixel); it must hold every frame a kernel is asked for.
   const std::int64_t* starts = nullptr;
+  // The window's weights in load order (frameWeightsInLoadOrder, window_table.h), pointCount of
+  // them: sample bitReversed[p] of every frame is multiplied by window[p] before the transform.
+  // Null for the rectangular window, whose frames enter the transform unweighted.
+  const double* window = nullptr;
 };
 
 // Scratch doubles a caller provides to the kernels below (any alignment).

@@ -41,8 +41,15 @@ inline Vec squareRoot(Vec x) {
 // Loads points 0 .. N-1 of the lane frames in bit-reversed order and runs complexFFT's first two
 // stages on them. Their factors are (1, 0) and, for the second stage's odd point, (wr1, wi1): with
 // all imaginary parts 0, the products with 0 only add zeros, so only the real work is done.
+// Windowed: each sample is multiplied by its weight as it is loaded (a compile-time choice, so
+// that the unweighted loads carry no trace of it).
+template <bool Windowed>
 inline void loadFirstStages(const LaneFrames& f, std::int64_t firstFrame, std::int32_t frameCount, Vec* re, Vec* im) {
   const std::int32_t n = f.pointCount;
+  // Held here: the stores into the planes (which may alias anything) would otherwise make the
+  // compiler read the pointers out of f again for every point.
+  const std::uint32_t* const bitReversed = f.bitReversed;
+  const double* const weights = f.window;
   const std::int16_t* source[kLanes];
   std::int64_t present[kLanes];
   bool whole = true;
@@ -58,13 +65,14 @@ inline void loadFirstStages(const LaneFrames& f, std::int64_t firstFrame, std::i
     whole = whole && count == n;
   }
   const auto point = [&](std::int32_t p) {
-    const std::uint32_t index = f.bitReversed[p];
+    const std::uint32_t index = bitReversed[p];
     Vec x;
     if (whole) {
       for (int l = 0; l < kLanes; ++l) x[l] = static_cast<double>(source[l][index]);
     } else {
       for (int l = 0; l < kLanes; ++l) x[l] = index < present[l] ? static_cast<double>(source[l][index]) : 0.0;
     }
+    if constexpr (Windowed) x = x * broadcast(weights[p]);
     return x;
   };
   const Vec wr1 = broadcast(f.wr[2]);
@@ -159,7 +167,11 @@ inline void lastStagesToMiddleBin(const LaneFrames& f, Vec* re, Vec* im) {
 
 // The whole transform up to the final division by N, with points 0 .. N/2 finished.
 inline void transformLanes(const LaneFrames& f, std::int64_t firstFrame, std::int32_t frameCount, Vec* re, Vec* im) {
-  loadFirstStages(f, firstFrame, frameCount, re, im);
+  if (f.window != nullptr) {
+    loadFirstStages<true>(f, firstFrame, frameCount, re, im);
+  } else {
+    loadFirstStages<false>(f, firstFrame, frameCount, re, im);
+  }
   std::int32_t h = 4;
   std::int32_t stagesLeft = 0;
   for (std::int32_t s = 4; s < f.pointCount; s *= 2) ++stagesLeft;

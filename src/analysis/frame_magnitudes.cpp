@@ -5,6 +5,7 @@
 
 #include "analysis/fft.h"
 #include "analysis/reference_spectrogram.h"
+#include "analysis/window_table.h"
 
 namespace spectrum {
 
@@ -15,7 +16,7 @@ void FrameMagnitudes::compute(const SignalSpan& signal, const AnalysisSettings& 
                               std::vector<double>& magnitudes) {
   assert(settings.fftSize == fftSize_);
   const std::int32_t n = fftSize_;
-  loadFrame(signal, n, column * settings.hop(), points_.data());
+  loadFrame(signal, n, column * settings.hop(), frameWeights(settings.window, n), points_.data());
   complexFFT(points_, n, true);
   magnitudes.resize(static_cast<std::size_t>(n / 2 + 1));
   for (std::int32_t k = 0; k <= n / 2; ++k) {

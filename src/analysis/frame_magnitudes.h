@@ -9,7 +9,7 @@
 namespace spectrum {
 
 // The magnitudes |X_k| = sqrt(re^2 + im^2), k = 0 .. fftSize / 2, of the frame of one spectrogram
-// column, transformed exactly as the reference picture does (its level is min(255, round(|X| / 2))
+// column, weighted with the settings' window and transformed exactly as the reference picture does (its level is min(255, round(|X| / 2))
 // in the picture's own scale): the numbers behind the levels, not read back from them.
 class FrameMagnitudes {
  public:

@@ -373,7 +373,7 @@ std::shared_ptr<GreyImage> PeakColumns::computeExact(Job& job, const SignalSpan&
       const std::int64_t lentIndex = column / lentColumns;
       const std::int64_t lentFirst = lentIndex * lentColumns;
       if (std::shared_ptr<const Tile> lent = lender_->cachedTile(
-              TileKey{generation, settings.fftSize, settings.shiftDivisor, lentFirst})) {
+              TileKey{generation, settings.fftSize, settings.shiftDivisor, lentFirst, settings.window})) {
         const std::int64_t runEnd = std::min(end, lentFirst + lent->pixels.width());
         raiseTo(*tile, key.bins, tileFirst, column, runEnd, lent->pixels.row(0) + (column - lentFirst),
                 lent->pixels.width(), pixelOfColumn);

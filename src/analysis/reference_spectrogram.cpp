@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/fft.h"
+#include "analysis/window_table.h"
 
 namespace spectrum {
 
@@ -27,6 +28,16 @@ void loadFrame(const SignalSpan& signal, std::int32_t n, std::int64_t start, dou
   }
 }
 
+void loadFrame(const SignalSpan& signal, std::int32_t n, std::int64_t start, const double* weights, double* points) {
+  if (weights == nullptr) return loadFrame(signal, n, start, points);
+  const std::int64_t present = std::clamp<std::int64_t>(signal.count - start, 0, n);
+  for (std::int64_t j = 0; j < n; ++j) {
+    const double sample = j < present ? static_cast<double>(signal.data[start + j]) : 0.0;
+    points[2 * j] = sample * weights[j];
+    points[2 * j + 1] = 0.0;
+  }
+}
+
 std::int32_t paintSpectrogramFrames(const SignalSpan& signal, const AnalysisSettings& settings, GreyImage& image,
                                     std::int32_t framesPerBatch) {
   const std::int32_t n = settings.fftSize;
@@ -41,13 +52,14 @@ std::int32_t paintSpectrogramFrames(const SignalSpan& signal, const AnalysisSett
   // run of the batch's columns is contiguous.
   std::vector<std::uint8_t> levels(static_cast<std::size_t>(rows) * batch);
   const double* const points = fftData.data();
+  const double* const weights = frameWeights(settings.window, n);
   std::int32_t frames = 0;
   std::int64_t start = 0;
   while (start < sampleCount) {
     const std::int64_t firstColumn = frames;
     std::size_t inBatch = 0;
     for (; inBatch < batch && start < sampleCount; ++inBatch) {
-      loadFrame(signal, n, start, fftData.data());
+      loadFrame(signal, n, start, weights, fftData.data());
       complexFFT(fftData, n, true);
       for (std::int32_t row = 0; row < rows; ++row) {
         const std::size_t bin = static_cast<std::size_t>(n / 2 - row);

@@ -31,6 +31,7 @@ std::int32_t nonNegative(std::int32_t value) { return std::max<std::int32_t>(val
 struct BuildSettings {
   std::int32_t fftSize;
   std::int32_t shiftDivisor;
+  WindowFunction window;
   std::int32_t viewWidth;
   std::int32_t viewHeight;
 };
@@ -41,12 +42,13 @@ BuildSettings resolveSettings(const SignalStore& store, const BuildRequest& requ
   if (!isSelectableFftSize(n)) throw AppError("Invalid FFT size");
   std::int32_t d = shiftDivisorForIndex(request.shiftIndex);
   if (d == 0) d = isSelectableShiftDivisor(store.shiftDivisor) ? store.shiftDivisor : 1;
-  return {n, d, std::max<std::int32_t>(request.viewWidth, 0), std::max<std::int32_t>(request.viewHeight, 0)};
+  return {n, d, request.window, std::max<std::int32_t>(request.viewWidth, 0),
+          std::max<std::int32_t>(request.viewHeight, 0)};
 }
 
 bool isCurrent(const SignalStore& store, const BuildSettings& settings) {
   return settings.fftSize == store.fftSize && settings.shiftDivisor == store.shiftDivisor &&
-         store.viewImage.height() == settings.viewHeight && store.viewImage.width() == settings.viewWidth;
+         settings.window == store.window && store.viewImage.height() == settings.viewHeight && store.viewImage.width() == settings.viewWidth;
 }
 
 }  // namespace
@@ -68,7 +70,9 @@ bool selectableSettings(const AnalysisSettings& settings) {
   return isSelectableFftSize(settings.fftSize) && isSelectableShiftDivisor(settings.shiftDivisor);
 }
 
-AnalysisSettings analysisSettingsOf(const SignalStore& store) { return {store.fftSize, store.shiftDivisor}; }
+AnalysisSettings analysisSettingsOf(const SignalStore& store) {
+  return {store.fftSize, store.shiftDivisor, store.window};
+}
 
 SignalSpan signalSpanOf(const SignalStore& store) {
   return {store.samples.data(), std::min<std::int64_t>(nonNegative(store.sampleCount),
@@ -77,18 +81,20 @@ SignalSpan signalSpanOf(const SignalStore& store) {
 
 bool makeFFT(SignalStore& store, const BuildRequest& request, std::uint64_t pixelLimit) {
   const BuildSettings settings = resolveSettings(store, request);
-  return makeFFT(store, AnalysisSettings{settings.fftSize, settings.shiftDivisor}, settings.viewWidth,
+  return makeFFT(store, AnalysisSettings{settings.fftSize, settings.shiftDivisor, settings.window}, settings.viewWidth,
                  settings.viewHeight, pixelLimit);
 }
 
 bool makeFFT(SignalStore& store, const AnalysisSettings& analysis, std::int32_t viewWidth, std::int32_t viewHeight,
              std::uint64_t pixelLimit) {
   if (!selectableSettings(analysis)) throw AppError("Invalid FFT size");
-  const BuildSettings settings{analysis.fftSize, analysis.shiftDivisor, nonNegative(viewWidth), nonNegative(viewHeight)};
+  const BuildSettings settings{analysis.fftSize, analysis.shiftDivisor, analysis.window, nonNegative(viewWidth),
+                               nonNegative(viewHeight)};
   if (isCurrent(store, settings)) return false;
 
   store.fftSize = settings.fftSize;
   store.shiftDivisor = settings.shiftDivisor;
+  store.window = settings.window;
   try {
     store.fftData.resize(2 * static_cast<std::size_t>(settings.fftSize));
     store.columnCount = static_cast<std::int32_t>(spectrogramFrameCount(signalSpanOf(store).count, analysis));

@@ -14,6 +14,7 @@ struct BuildRequest {
   std::int32_t shiftIndex = 0;  // ComboBox2's ItemIndex: 0 .. 6, -1 when none is selected
   std::int32_t viewWidth = 0;   // PaintBox2's size in pixels
   std::int32_t viewHeight = 0;
+  WindowFunction window = WindowFunction::kRect;  // the «Окно» box's choice
 };
 
 // The largest view image, in pixels, that a build asks for: 8 GiB at one byte per pixel. A larger
@@ -30,8 +31,9 @@ AnalysisSettings analysisSettingsOf(const SignalStore& store);
 SignalSpan signalSpanOf(const SignalStore& store);
 
 // Brings the store's analysis up to date with the request. Returns at once, changing nothing,
-// when the FFT size, the shift divisor and the view size match the last build; otherwise sets
-// fftSize, shiftDivisor, fftData's length and columnCount for the new settings, makes a new white
+// when the FFT size, the shift divisor, the window and the view size match the last build;
+// otherwise sets fftSize, shiftDivisor, window, fftData's length and columnCount for the new
+// settings, makes a new white
 // viewImage at the view size, and returns true. No column is computed here: the spectrogram's
 // columns come on demand from a column source (analysis/tiled_spectrogram.h) for these settings.
 // Without a selected shift item (index outside 0 .. 6) the divisor of the last build is kept, or

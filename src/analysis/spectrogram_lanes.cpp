@@ -9,6 +9,7 @@
 #include "analysis/analysis_choices.h"
 #include "analysis/fft_twiddles.h"
 #include "common/worker_pool.h"
+#include "analysis/window_table.h"
 
 namespace spectrum {
 
@@ -31,6 +32,7 @@ LaneFrames laneFramesOf(const SignalSpan& signal, const AnalysisSettings& settin
   frames.wr = twiddles.wr.data();
   frames.wi = twiddles.wi.data();
   frames.bitReversed = twiddles.bitReversed.data();
+  frames.window = frameWeightsInLoadOrder(settings.window, settings.fftSize);
   return frames;
 }
 

@@ -72,6 +72,7 @@ std::size_t TileKeyHash::operator()(const TileKey& key) const noexcept {
   mix(static_cast<std::uint64_t>(key.fftSize));
   mix(static_cast<std::uint64_t>(key.shiftDivisor));
   mix(static_cast<std::uint64_t>(key.firstColumn));
+  mix(static_cast<std::uint64_t>(key.window));
   return hash;
 }
 

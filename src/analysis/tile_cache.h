@@ -10,16 +10,18 @@
 #include "analysis/level_mapping.h"
 #include "common/grey_image.h"
 #include "common/lru_cache.h"
+#include "common/window_function.h"
 
 namespace spectrum {
 
-// Which columns a tile holds: those from firstColumn of one analysis (signal generation, FFT size
-// and shift) of one loaded signal.
+// Which columns a tile holds: those from firstColumn of one analysis (signal generation, FFT size,
+// shift and window) of one loaded signal.
 struct TileKey {
   std::uint64_t generation = 0;
   std::int32_t fftSize = 0;
   std::int32_t shiftDivisor = 0;
   std::int64_t firstColumn = 0;
+  WindowFunction window = WindowFunction::kRect;
   bool operator==(const TileKey&) const = default;
 };
 

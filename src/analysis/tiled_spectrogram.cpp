@@ -84,7 +84,7 @@ void TiledSpectrogram::waitUntilIdleLocked(std::unique_lock<std::mutex>& lock) {
 }
 
 TileKey TiledSpectrogram::keyFor(std::int64_t tile) const {
-  return TileKey{generation_, settings_.fftSize, settings_.shiftDivisor, tile * tileColumns_};
+  return TileKey{generation_, settings_.fftSize, settings_.shiftDivisor, tile * tileColumns_, settings_.window};
 }
 
 std::int64_t TiledSpectrogram::tileCount() const { return (width_ + tileColumns_ - 1) / tileColumns_; }
@@ -129,7 +129,7 @@ void TiledSpectrogram::request(std::int64_t first, std::int64_t end, std::int64_
 
     for (const std::shared_ptr<Job>& job : running_) {
       const bool stillWanted = job->key.generation == generation_ && job->key.fftSize == settings_.fftSize &&
-                               job->key.shiftDivisor == settings_.shiftDivisor &&
+                               job->key.shiftDivisor == settings_.shiftDivisor && job->key.window == settings_.window &&
                                std::find(wanted.begin(), wanted.end(), job->key.firstColumn / tileColumns_) != wanted.end();
       if (!stillWanted) job->stop.request_stop();
     }

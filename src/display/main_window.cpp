@@ -24,7 +24,9 @@
 #include "analysis/analysis_choices.h"
 #include "analysis/spectrogram_builder.h"
 #include "analysis/spectrogram_lanes.h"
+#include "analysis/window_table.h"
 #include "common/app_error.h"
+#include "common/translation.h"
 #include "common/failure_message.h"
 #include "common/number_format.h"
 #include "display/audio_player.h"
@@ -84,6 +86,7 @@ TForm1::TForm1(SignalStore& store, Dialogs& dialogs, QWidget* parent)
   connect(N4, &QAction::triggered, this, &TForm1::N4Click);
   connect(ComboBox1, &ItemComboBox::changed, this, &TForm1::ComboBox1Change);
   connect(ComboBox2, &ItemComboBox::changed, this, &TForm1::ComboBox2Change);
+  connect(ComboBox4, &QComboBox::currentIndexChanged, this, &TForm1::ComboBox4Change);
   connect(ScrollBar1, &QScrollBar::valueChanged, this, &TForm1::ScrollBar1Change);
   connect(PaintBox2, &PaintBox::painting, this, &TForm1::PaintBox2Paint);
   connect(player_, &AudioPlayer::progressed, this, &TForm1::followPlayback);
@@ -188,9 +191,23 @@ void TForm1::buildControls() {
   ComboBox2->setItemIndex(0);
   ComboBox2->setGeometry(192 + pushed, 8, fittingWidth(*ComboBox2, 81), 21);
 
-  Label3 = new QLabel(tr("Масштаб"), Panel3);
+  // The window's box follows the shift's, and pushes the zoom's label and box along.
+  Label4 = new QLabel(tr("Окно"), Panel3);
+  Label4->setObjectName(QStringLiteral("Label4"));
+  Label4->move(ComboBox2->geometry().right() + 12, 11);
+  Label4->adjustSize();
+
+  ComboBox4 = new QComboBox(Panel3);
+  ComboBox4->setObjectName(QStringLiteral("ComboBox4"));
+  for (const WindowChoice& choice : kWindowChoices) {
+    ComboBox4->addItem(QString::fromStdString(translate("WindowFunction", choice.item)));
+  }
+  ComboBox4->setCurrentIndex(windowIndex(WindowFunction::kRect));
+  ComboBox4->setGeometry(Label4->geometry().right() + 7, 8, fittingWidth(*ComboBox4, 120), 21);
+
+    Label3 = new QLabel(tr("Масштаб"), Panel3);
   Label3->setObjectName(QStringLiteral("Label3"));
-  Label3->move(284, 11);
+  Label3->move(ComboBox4->geometry().right() + 12, 11);
   Label3->adjustSize();
 
   ComboBox3 = new ItemComboBox(Panel3);
@@ -199,7 +216,7 @@ void TForm1::buildControls() {
   for (const std::string& item : zoomItemTexts()) zoomItems.append(QString::fromStdString(item));
   ComboBox3->addItems(zoomItems);
   ComboBox3->setItemIndex(kOneToOneItem);
-  ComboBox3->setGeometry(340, 8, 89, 21);
+  ComboBox3->setGeometry(Label3->x() + 56, 8, 89, 21);
 
   Panel2 = new QFrame(client);
   Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -246,7 +263,8 @@ void TForm1::buildControls() {
 
   setTabOrder(ScrollBar1, ComboBox1);
   setTabOrder(ComboBox1, ComboBox2);
-  setTabOrder(ComboBox2, ComboBox3);
+  setTabOrder(ComboBox2, ComboBox4);
+  setTabOrder(ComboBox4, ComboBox3);
   ScrollBar1->setFocus();
 
   // Qt places the frame's corner and sizes the client area; the menu bar sits inside the latter.
@@ -289,6 +307,7 @@ void TForm1::makeFFT() {
   request.shiftIndex = ComboBox2->itemIndex();
   request.viewWidth = PaintBox2->viewWidth();
   request.viewHeight = PaintBox2->viewHeight();
+  request.window = windowAtIndex(ComboBox4->currentIndex()).value_or(WindowFunction::kRect);
   view_.makeFFT(request);
 }
 
@@ -396,6 +415,10 @@ void TForm1::ComboBox1Change() {
 }
 
 void TForm1::ComboBox2Change() {
+  guarded([this] { rebuildOnChange(); });
+}
+
+void TForm1::ComboBox4Change() {
   guarded([this] { rebuildOnChange(); });
 }
 

@@ -22,6 +22,7 @@
 #include "view/zoom_level.h"
 
 class QAction;
+class QComboBox;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -71,6 +72,8 @@ class TForm1 : public QMainWindow {
   ItemComboBox* ComboBox1;  // FFT size N
   QLabel* Label2;           // "Сдвиг"
   ItemComboBox* ComboBox2;  // shift: frames start N / 2^k samples apart
+  QLabel* Label4;           // "Окно"
+  QComboBox* ComboBox4;     // the frames' window, in the order of kWindowChoices; not editable
   QLabel* Label3;           // "Масштаб"
   ItemComboBox* ComboBox3;  // time zoom: "×8" … "1:1" … "1:1024", «Весь файл»
 
@@ -125,6 +128,7 @@ class TForm1 : public QMainWindow {
   void N4Click();
   void ComboBox1Change();
   void ComboBox2Change();
+  void ComboBox4Change();
   void ScrollBar1Change();
   void PaintBox2Paint();
   void PaintBox2MouseMove(int x, int y);

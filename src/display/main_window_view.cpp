@@ -1,7 +1,9 @@
 // The window's part in the «Вид» choices: the look, the band, the scales and what is remembered.
+#include <QComboBox>
 #include <QScrollBar>
 #include <cmath>
 
+#include "analysis/window_table.h"
 #include "common/app_error.h"
 #include "common/number_format.h"
 #include "display/axis_widget.h"
@@ -89,6 +91,7 @@ void TForm1::restoreSettings(const StoredSettings& settings) {
   ViewMenu1->setChoices(settings.view);
   LanguageMenu1->setSpoken(settings.language);
   viewChoicesChanged();
+  ComboBox4->setCurrentIndex(windowIndex(settings.window));
   if (settings.geometry) {
     resize(settings.geometry->size());
     move(settings.geometry->topLeft());
@@ -110,6 +113,7 @@ StoredSettings TForm1::settingsToStore() const {
   settings.recentFiles = RecentMenu1->files();
   settings.dataRate = dataRate_;
   settings.language = LanguageMenu1->chosen();
+  settings.window = windowAtIndex(ComboBox4->currentIndex()).value_or(WindowFunction::kRect);
   return settings;
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/window_table.h"
+
 namespace spectrum {
 
 namespace {
@@ -76,6 +78,8 @@ StoredSettings readStoredSettings(QSettings& store) {
   if (low && high && *low >= 0 && *high > *low) view.band = {*low, *high};
   view.axes = store.value(QStringLiteral("view/axes")).toString() == QStringLiteral("true");
   view.devicePixels = store.value(QStringLiteral("view/devicePixels")).toString() == QStringLiteral("true");
+  const std::string window = store.value(QStringLiteral("analysis/window")).toString().toStdString();
+  settings.window = windowNamed(window).value_or(WindowFunction::kRect);
 
   const QList<QVariant> rect = store.value(QStringLiteral("window/geometry")).toList();
   if (rect.size() == 4) {
@@ -115,6 +119,7 @@ void writeStoredSettings(QSettings& store, const StoredSettings& settings) {
   }
   store.setValue(QStringLiteral("view/axes"), view.axes ? QStringLiteral("true") : QStringLiteral("false"));
   store.setValue(QStringLiteral("view/devicePixels"), view.devicePixels ? QStringLiteral("true") : QStringLiteral("false"));
+  store.setValue(QStringLiteral("analysis/window"), QString::fromUtf8(windowName(settings.window)));
   if (settings.geometry) {
     const QRect& r = *settings.geometry;
     store.setValue(QStringLiteral("window/geometry"), QList<QVariant>{r.x(), r.y(), r.width(), r.height()});

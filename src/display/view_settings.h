@@ -8,6 +8,7 @@
 
 #include "view/recent_files.h"
 #include "display/language.h"
+#include "common/window_function.h"
 #include "view/view_choices.h"
 
 class QSettings;
@@ -18,6 +19,7 @@ namespace spectrum {
 // with their defaults.
 struct StoredSettings {
   ViewChoices view;
+  WindowFunction window = WindowFunction::kRect;  // «Окно»
   std::optional<QRect> geometry;  // the frame's corner and the client area's size, unmaximised
   bool maximized = false;
   QString lastFolder;             // of the file opened last

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "analysis/analysis_choices.h"
+#include "analysis/window_table.h"
 #include "common/app_error.h"
 #include "common/file_name.h"
 #include "common/str_to_int.h"
@@ -52,6 +53,16 @@ std::string fftSizeChoices() {
 
 std::string lastShift() { return std::to_string(kLastShiftIndex); }
 
+// "rect, hann, ... or flat-top"
+std::string windowChoices() {
+  std::string text;
+  for (std::size_t i = 0; i < kWindowChoices.size(); ++i) {
+    if (i > 0) text += i + 1 == kWindowChoices.size() ? " or " : ", ";
+    text += kWindowChoices[i].name;
+  }
+  return text;
+}
+
 // WxH or WxH+POS, W and H at least 1.
 std::optional<ViewRequest> parseView(std::string_view text) {
   const std::size_t times = text.find_first_of("xX");
@@ -81,7 +92,7 @@ ParseResult usageError(std::string message) {
 }
 
 bool takesValue(std::string_view name) {
-  return name == "--fft" || name == "--shift" || name == "--rate" || name == "--view" || name == "--channel" ||
+  return name == "--fft" || name == "--shift" || name == "--window" || name == "--rate" || name == "--view" || name == "--channel" ||
          isLookOption(name) ||
          name == "--zoom" || name == "--csv" || name == "--from" || name == "--to";
 }
@@ -155,6 +166,10 @@ ParseResult parseRenderOptions(const std::vector<std::string>& arguments) {
       const auto k = parseShift(value);
       if (k) options.shiftIndex = *k;
       else note("--shift must be a whole number from 0 to " + lastShift() + ", not '" + value + "'");
+    } else if (name == "--window") {
+      const std::optional<WindowFunction> window = windowNamed(value);
+      if (window) options.window = *window;
+      else note("--window must be " + windowChoices() + ", not '" + value + "'");
     } else if (name == "--channel") {
       const auto n = parseCount(value);
       if (value == "mean") options.channel.reset();
@@ -246,6 +261,12 @@ std::string usageText() {
   text += lastShift();
   text +=
       " (default 0)\n"
+      "  --window NAME     the window each frame is weighted with before its transform: ";
+  text += windowChoices();
+  text +=
+      "\n"
+      "                    (default rect, the frame as it is); magnitudes are divided by the\n"
+      "                    window's sum, so a full-scale sine on a bin is 0 dB in every window\n"
       "  --raw             read INPUT as raw samples whatever its name\n"
       "  --any             read INPUT with libsndfile whatever its name\n"
       "  --channel N|mean  of a recording with several channels, take channel N (from 1) or\n"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/window_function.h"
 #include "signal/raw_data_loader.h"
 #include "view/view_choices.h"
 #include "view/zoom_level.h"
@@ -33,6 +34,7 @@ struct RenderOptions {
   std::optional<double> toSeconds;
   std::int32_t fftSize = 512;          // one of kFftSizes
   std::int32_t shiftIndex = 0;         // K: frames start N / 2^K samples apart, 0 .. kLastShiftIndex
+  WindowFunction window = WindowFunction::kRect;  // --window: the frames' window, image and table
   std::string rateText = kDefaultRate; // answer to the raw loader's rate question, as typed
   bool raw = false;                    // --raw given
   bool any = false;                    // --any given

@@ -115,7 +115,7 @@ int runRender(const RenderOptions& options) {
 
     SignalStore store;
     ConsoleDialogs dialogs(stderr, options.rateText, options.channel, options.report, [&] { progress.clear(); });
-    const AnalysisSettings settings{options.fftSize, shiftDivisorForIndex(options.shiftIndex)};
+    const AnalysisSettings settings{options.fftSize, shiftDivisorForIndex(options.shiftIndex), options.window};
     // The builder makes the view image at the requested size; without --view any size will do.
     LoadContext context{dialogs,
                         [&] {

@@ -5,6 +5,7 @@
 
 #include "common/ap.h"
 #include "common/grey_image.h"
+#include "common/window_function.h"
 
 namespace spectrum {
 
@@ -24,6 +25,7 @@ struct SignalStore {
   TReal1DArray fftData;               // transform work buffer, 2 * fftSize values
   std::int32_t fftSize = 0;           // N of the last build, 64 .. 4096; 0 = no valid analysis
   std::int32_t shiftDivisor = 0;      // d of the last build, 1 .. 64; 0 = no valid analysis
+  WindowFunction window = WindowFunction::kRect;  // the frames' window of the last build
   // The frame count of the last build (spectrogramFrameCount): frame starts 0, hop, ... below
   // sampleCount. The view scrolls over these, column c showing frame c; the image's column count
   // (spectrogramWidth) is another number.

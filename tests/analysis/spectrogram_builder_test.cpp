@@ -245,8 +245,26 @@ INSTANTIATE_TEST_SUITE_P(Table, SpectrogramBuilderRebuild,
                          testing::Values(Change{"WidthAlone", request("512", 0, 41, 30)},
                                          Change{"HeightAlone", request("512", 0, 40, 31)},
                                          Change{"FftSize", request("256", 0, 40, 30)},
-                                         Change{"Shift", request("512", 1, 40, 30)}),
+                                         Change{"Shift", request("512", 1, 40, 30)},
+                                         Change{"Window", BuildRequest{"512", 0, 40, 30, WindowFunction::kHann}}),
                          testing_support::CaseName());
+
+// The window of the request is the analysis': the store's spectrogram is the weighted one, and a
+// load that invalidates the analysis keeps the window.
+TEST(SpectrogramBuilder, BuildsWithTheRequestedWindow) {
+  SignalStore store = storeWith(cosine400AtBin64());
+  ASSERT_TRUE(makeFFT(store, BuildRequest{"64", 2, 40, 30, WindowFunction::kBlackman}));
+  const AnalysisSettings blackman{64, 4, WindowFunction::kBlackman};  // shift item 2: N / 4
+  GreyImage expected(static_cast<std::int32_t>(spectrogramWidth(store.sampleCount, blackman)), 32);
+  paintSpectrogramFrames(signalSpanOf(store), blackman, expected);
+  EXPECT_TRUE(spectrogramOf(store) == expected);
+  store.fftSize = 0;
+  store.shiftDivisor = 0;
+  ASSERT_TRUE(makeFFT(store, BuildRequest{"64", 2, 40, 30, WindowFunction::kBlackman}));
+  EXPECT_TRUE(spectrogramOf(store) == expected);
+  ASSERT_TRUE(makeFFT(store, BuildRequest{"64", 2, 40, 30}));
+  EXPECT_FALSE(spectrogramOf(store) == expected);
+}
 
 TEST(SpectrogramBuilderReuse, InvalidatedAnalysisRebuildsWithUnchangedControls) {
   SignalStore store = storeWith(alternating(2000, 300));

@@ -54,6 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"RateMayLookLikeAnOption",
                      {"--rate", "-8000", "in", "out"},
                      with("in", "out", [](RenderOptions& o) { o.rateText = "-8000"; })},
+        AcceptedCase{"WindowByName",
+                     {"--window", "blackman-harris", "in", "out"},
+                     with("in", "out", [](RenderOptions& o) { o.window = WindowFunction::kBlackmanHarris; })},
+        AcceptedCase{"WindowForTheTableAlone",
+                     {"--window=flat-top", "--csv", "t.csv", "in"},
+                     with("in", "", [](RenderOptions& o) { o.window = WindowFunction::kFlatTop; o.csvOutput = "t.csv"; })},
+        AcceptedCase{"RectangularWindowIsTheDefault", {"--window", "hann", "--window", "rect", "in", "out"}, with("in", "out")},
         AcceptedCase{"LastOfARepeatedOptionCounts",
                      {"--fft", "128", "--fft", "256", "in", "out"},
                      with("in", "out", [](RenderOptions& o) { o.fftSize = 256; })},
@@ -92,6 +99,7 @@ constexpr ParseStatus kUsage = ParseStatus::kUsageError;
 const std::string kFftRule = "--fft must be 64, 128, 256, 512, 1024, 2048 or 4096, not ";
 const std::string kShiftRule = "--shift must be a whole number from 0 to 6, not ";
 const std::string kChannelRule = "--channel must be a channel number from 1, or 'mean', not ";
+const std::string kWindowRule = "--window must be rect, hann, hamming, blackman, blackman-harris or flat-top, not ";
 const std::string kViewRule = "--view must be WxH or WxH+POS (W, H at least 1, POS at least 0), not ";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,6 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"FftEmpty", {"--fft=", "a", "b"}, kUsage, kFftRule + "''"},
         RefusedCase{"ShiftAboveRange", {"--shift", "7", "a", "b"}, kUsage, kShiftRule + "'7'"},
         RefusedCase{"ShiftNegative", {"--shift", "-1", "a", "b"}, kUsage, kShiftRule + "'-1'"},
+        RefusedCase{"WindowUnknown", {"--window", "kaiser", "a", "b"}, kUsage, kWindowRule + "'kaiser'"},
+        RefusedCase{"WindowInCapitals", {"--window=Hann", "a", "b"}, kUsage, kWindowRule + "'Hann'"},
+        RefusedCase{"WindowEmpty", {"--window=", "a", "b"}, kUsage, kWindowRule + "''"},
+        RefusedCase{"WindowMissing", {"a", "b", "--window"}, kUsage, "option '--window' needs a value"},
         RefusedCase{"ViewZeroWidth", {"--view", "0x10", "a", "b"}, kUsage, kViewRule + "'0x10'"},
         RefusedCase{"ViewZeroHeight", {"--view", "10x0", "a", "b"}, kUsage, kViewRule + "'10x0'"},
         RefusedCase{"ViewNoHeight", {"--view", "10x", "a", "b"}, kUsage, kViewRule + "'10x'"},

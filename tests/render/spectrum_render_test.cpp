@@ -258,6 +258,79 @@ INSTANTIATE_TEST_SUITE_P(
                       WholeImageCase{"PgmOnStandardOutput", "in.wav", {"--shift", "1"}, "-", 512, 1}),
     testing_support::CaseName());
 
+// --window: the same frames' window as «Окно», for the whole image, the view in any look and the
+// table, against the viewer's own build with that window.
+struct WindowCase {
+  const char* name;
+  std::vector<std::string> options;  // besides --fft 256 --shift 2
+  WindowFunction window;
+  bool view;            // --view 40x50+5, else the whole image
+  LevelMapping levels;  // of the view
+  bool table;           // --csv t.csv beside the image
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowedRender : public SpectrumRender, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(WindowedRender, IsTheViewersPictureWithThatWindow) {
+  const WindowCase& c = GetParam();
+  write("in.wav", waveFile(testSignal()));
+  std::vector<std::string> arguments{"--fft", "256", "--shift", "2"};
+  arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+  if (c.view) arguments.insert(arguments.end(), {"--view", "40x50+5"});
+  if (c.table) arguments.insert(arguments.end(), {"--csv", "t.csv"});
+  arguments.insert(arguments.end(), {"in.wav", "out.pgm"});
+  const Outcome result = run(arguments);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+
+  SignalStore store;
+  store.samples = testSignal();
+  store.sampleCount = static_cast<std::int32_t>(store.samples.size());
+  store.sampleRate = 8000;
+  makeFFT(store, BuildRequest{"256", 2, 40, 50, c.window});
+  GreyImage expected;
+  if (c.view) {
+    TiledSpectrogram tiles(1 << 24, 2);
+    tiles.setAnalysis(signalSpanOf(store), 1, analysisSettingsOf(store));
+    tiles.setLevelMapping(c.levels);
+    tiles.computeNow(0, tiles.width());
+    expected = GreyImage(40, 50);
+    ViewComposer composer;
+    composer.compose(tiles, 5, expected);
+  } else {
+    expected = referenceImage(store);
+  }
+  EXPECT_TRUE(sameImage(readPgm(file("out.pgm")), expected));
+  // The window changes the picture: the rectangular window's is another.
+  if (!c.view && c.window != WindowFunction::kRect) {
+    EXPECT_FALSE(sameImage(expected, referenceImage(builtStore(256, 2))));
+  }
+
+  if (c.table) {
+    OutputFile table(file("expected.csv").string());
+    struct : TaskProgress {
+      void report(std::int64_t, std::int64_t) override {}
+      bool stopRequested() const override { return false; }
+    } never;
+    writeMagnitudeCsv({signalSpanOf(store), analysisSettingsOf(store), 8000, 0, 77}, table, never);
+    table.commit();
+    EXPECT_EQ(readAll(file("t.csv")), readAll(file("expected.csv")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpectrumRender, WindowedRender,
+    ::testing::Values(WindowCase{"HannWholeImage", {"--window", "hann"}, WindowFunction::kHann, false, {}, false},
+                      WindowCase{"BlackmanHarrisViewInDecibels", {"--window=blackman-harris", "--scale", "db"},
+                                 WindowFunction::kBlackmanHarris, true, {LevelScale::kDecibel, 1, -100}, false},
+                      WindowCase{"HammingViewWithGain", {"--gain", "8", "--window", "hamming"}, WindowFunction::kHamming,
+                                 true, {LevelScale::kLinear, 8, -100}, false},
+                      WindowCase{"FlatTopTableBesideTheImage", {"--window", "flat-top"}, WindowFunction::kFlatTop, false,
+                                 {}, true},
+                      WindowCase{"RectIsTheDefaultPicture", {"--window", "rect"}, WindowFunction::kRect, false, {}, true}),
+    testing_support::CaseName());
+
 // A whole image larger than the memory bound is computed tile by tile through a temporary file,
 // in bands of rows: the pixels are the same as the frame-by-frame reference's.
 TEST_F(SpectrumRender, WholeImageLargerThanTheMemoryBoundIsWrittenInPieces) {

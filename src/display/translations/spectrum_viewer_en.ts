@@ -333,6 +333,33 @@
     </message>
 </context>
 <context>
+    <name>WindowFunction</name>
+    <message>
+        <source>Прямоугольное</source>
+        <translation>Rectangular</translation>
+    </message>
+    <message>
+        <source>Ханна</source>
+        <translation>Hann</translation>
+    </message>
+    <message>
+        <source>Хэмминга</source>
+        <translation>Hamming</translation>
+    </message>
+    <message>
+        <source>Блэкмана</source>
+        <translation>Blackman</translation>
+    </message>
+    <message>
+        <source>Блэкмана–Харриса</source>
+        <translation>Blackman–Harris</translation>
+    </message>
+    <message>
+        <source>С плоской вершиной</source>
+        <translation>Flat top</translation>
+    </message>
+</context>
+<context>
     <name>ZoomLevel</name>
     <message>
         <source>Весь файл</source>
@@ -472,6 +499,10 @@
     <message>
         <source>Выход</source>
         <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Окно</source>
+        <translation>Window</translation>
     </message>
 </context>
 <context>
