@@ -62,8 +62,8 @@ class UserInputBlocker : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
-      case QEvent::Shortcut:  // sent to the window's actions; the dialog has none
-        return true;
+      case QEvent::Shortcut:  // the window's actions wait; the dialog's Escape (its Cancel) goes through
+        return !isInsideAllowed(watched);
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
@@ -82,6 +82,13 @@ class UserInputBlocker : public QObject {
       default:
         return false;
     }
+  }
+
+  bool isInsideAllowed(const QObject* object) const {
+    for (; object != nullptr; object = object->parent()) {
+      if (object == &allowed_) return true;
+    }
+    return false;
   }
 
  private:
