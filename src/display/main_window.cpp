@@ -189,7 +189,7 @@ void TForm1::buildControls() {
   Label3->move(284, 11);
   Label3->adjustSize();
 
-  ComboBox3 = new ItemComboBox(Panel3);
+  ComboBox3 = new ItemComboBox(Panel3, ItemComboBox::Editing::kListOnly);
   ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
   QStringList zoomItems;
   for (const std::string& item : zoomItemTexts()) zoomItems.append(QString::fromStdString(item));
