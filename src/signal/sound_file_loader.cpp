@@ -16,6 +16,7 @@
 #include "signal/io_error_text.h"
 #include "signal/read_only_file.h"
 #include "signal/signal_commit.h"
+#include "signal/sound_library_errors.h"
 
 namespace spectrum {
 
@@ -173,7 +174,9 @@ std::optional<std::int64_t> readFrames(SNDFILE* handle, const SoundSource& sourc
     progress.report(static_cast<std::int64_t>(samples.size()), declared);
   }
   if (source.readError() != 0) throw unreadable(systemErrorText(source.readError()));
-  if (sf_error(handle) != SF_ERR_NO_ERROR) throw unreadable(sf_strerror(handle));
+  if (const int code = sf_error(handle); code != SF_ERR_NO_ERROR) {
+    throw unreadable(soundLibraryReason(code, sf_strerror(handle)));
+  }
   // A header that promised more than came would leave its promise allocated in the store.
   if (samples.capacity() - samples.size() > samples.size() / 8) samples.shrink_to_fit();
   return clipped;
@@ -194,7 +197,7 @@ std::optional<SoundSignal> readSoundFile(const std::string& fileName, LoadContex
   const SoundFileHandle handle(sf_open_virtual(&io, SFM_READ, &info, &*source));
   if (!handle) {
     if (source->readError() != 0) throw unreadable(systemErrorText(source->readError()));
-    throw unreadable(sf_strerror(nullptr));
+    throw unreadable(soundLibraryReason(sf_error(nullptr), sf_strerror(nullptr)));
   }
   if (info.channels < 1) throw unreadable("в файле нет ни одного канала");
   // libsndfile cannot always tell the length (an Ogg file cut short); it is then found by reading.
