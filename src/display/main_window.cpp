@@ -39,6 +39,7 @@
 #include "signal/wav_loader.h"
 #include "view/cursor_readout.h"
 #include "view/dropped_file.h"
+#include "view/progress_text.h"
 
 namespace spectrum {
 
@@ -53,7 +54,6 @@ constexpr int kScrollBarHeight = 20;
 constexpr int kStatusBarHeight = 19;
 constexpr int kReadoutPanelWidth = 100;
 constexpr int kProgressPanel = StatusBar::kProgressPanel;
-constexpr int kProgressPanelWidth = 120;
 
 std::string messageOf(const std::exception& error) {
   if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Out of memory";
@@ -346,17 +346,16 @@ void TForm1::tileArrived() {
 
 void TForm1::showAnalysisProgress() {
   const AnalysisProgress progress = tiles_.progress();
-  QString text;
+  std::vector<std::string> forms;
   if (overviewShown_) {
     const AnalysisProgress exact = peaks_.progress();
-    if (!overviewExact_) {
-      text = QStringLiteral("Обзор (предварительный): %1 %")
-                 .arg(100 * exact.ready / std::max<std::int64_t>(exact.wanted, 1));
-    }
+    if (!overviewExact_) forms = progressForms(ProgressKind::kProvisionalOverview, exact.ready, exact.wanted);
   } else if (!progress.complete()) {
-    text = QStringLiteral("Расчёт: %1 %").arg(100 * progress.ready / std::max<std::int64_t>(progress.wanted, 1));
+    forms = progressForms(ProgressKind::kColumns, progress.ready, progress.wanted);
   }
-  StatusBar1->setPanel(kProgressPanel, kProgressPanelWidth, text);
+  QStringList panelForms;
+  for (const std::string& form : forms) panelForms.append(QString::fromStdString(form));
+  StatusBar1->setPanelForms(kProgressPanel, panelForms);
 }
 
 LoadContext TForm1::loadContext() {

@@ -21,8 +21,12 @@
 namespace spectrum {
 
 namespace {
-constexpr int kLevelPanelWidth = 100;
-constexpr int kMarkerPanelWidth = 100;
+QStringList panelForms(const std::vector<std::string>& forms) {
+  QStringList list;
+  for (const std::string& form : forms) list.append(QString::fromStdString(form));
+  return list;
+}
+
 // A press this close to the marker's point (in view pixels, each way) takes it away.
 constexpr int kMarkerGrip = 3;
 }  // namespace
@@ -58,7 +62,7 @@ bool TForm1::analysisShown() const {
 
 void TForm1::showCellReadout(int x, int y) {
   ++cellTicket_;  // an answer still on its way is for another cell
-  const auto clear = [this] { StatusBar1->setPanel(StatusBar::kLevelPanel, kLevelPanelWidth, QString()); };
+  const auto clear = [this] { StatusBar1->setPanelForms(StatusBar::kLevelPanel, {}); };
   if (!analysisShown() || x < 0 || y < 0 || x >= store_.viewImage.width() || y >= store_.viewImage.height()) {
     clear();
     return;
@@ -86,12 +90,12 @@ void TForm1::showCellReadout(int x, int y) {
     cell.frame = span.first;
     // The picture has no level there yet; the one it will draw is the magnitude's.
     if (pending) cell.level = mappedLevel(tiles_.levelMapping(), *cell.magnitude);
-    StatusBar1->setPanel(StatusBar::kLevelPanel, kLevelPanelWidth, QString::fromStdString(levelReadoutText(cell, separator)));
+    StatusBar1->setPanelForms(StatusBar::kLevelPanel, panelForms(levelReadoutForms(cell, separator)));
     return;
   }
   // An overview pixel: the cell is its columns' loudest in that bin, thousands of transforms away
   // at the coarsest zooms, so it is looked for off this thread.
-  StatusBar1->setPanel(StatusBar::kLevelPanel, kLevelPanelWidth, QString::fromStdString(levelReadoutText(cell, separator)));
+  StatusBar1->setPanelForms(StatusBar::kLevelPanel, panelForms(levelReadoutForms(cell, separator)));
   const std::uint64_t ticket = cellTicket_;
   cellSearch_.start(signalSpanOf(store_), settings, span.first, span.end, cell.bin, ticket,
                     [this, cell, separator](std::uint64_t answered, const LoudestFrame& found) {
@@ -101,8 +105,7 @@ void TForm1::showCellReadout(int x, int y) {
                             if (answered != cellTicket_) return;
                             cell.magnitude = found.magnitude;
                             cell.frame = found.column;
-                            StatusBar1->setPanel(StatusBar::kLevelPanel, kLevelPanelWidth,
-                                                 QString::fromStdString(levelReadoutText(cell, separator)));
+                            StatusBar1->setPanelForms(StatusBar::kLevelPanel, panelForms(levelReadoutForms(cell, separator)));
                           },
                           Qt::QueuedConnection);
                     });
@@ -111,14 +114,14 @@ void TForm1::showCellReadout(int x, int y) {
 void TForm1::showMarkerReadout(const ReadoutInput& input) {
   const std::optional<double> frequency = readoutFrequency(input);
   if (!marker_ || store_.sampleRate <= 0 || !frequency || !analysisShown()) {
-    StatusBar1->setPanel(StatusBar::kMarkerPanel, kMarkerPanelWidth, QString());
+    StatusBar1->setPanelForms(StatusBar::kMarkerPanel, {});
     return;
   }
   const std::int64_t hop = store_.fftSize / store_.shiftDivisor;
   const std::int64_t pointerSample = (std::int64_t{input.scrollPosition} + input.x) * hop;
   const double seconds = static_cast<double>(pointerSample - marker_->sample) / store_.sampleRate;
-  const std::string text = markerReadoutText(seconds, *frequency - marker_->frequencyHz, localeDecimalSeparator());
-  StatusBar1->setPanel(StatusBar::kMarkerPanel, kMarkerPanelWidth, QString::fromStdString(text));
+  StatusBar1->setPanelForms(StatusBar::kMarkerPanel, panelForms(markerReadoutForms(
+                                                         seconds, *frequency - marker_->frequencyHz, localeDecimalSeparator())));
 }
 
 std::optional<QPoint> TForm1::markerInView() const {
@@ -161,7 +164,7 @@ void TForm1::PaintBox2LeftPress(int x, int y) {
 void TForm1::removeMarker() {
   marker_.reset();
   PaintBox2->setMarker(std::nullopt);
-  StatusBar1->setPanel(StatusBar::kMarkerPanel, kMarkerPanelWidth, QString());
+  StatusBar1->setPanelForms(StatusBar::kMarkerPanel, {});
 }
 
 void TForm1::placeMarker() {

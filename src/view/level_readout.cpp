@@ -46,25 +46,44 @@ std::optional<std::int32_t> spectrogramRowAt(std::int32_t y, std::int32_t viewHe
   return first + static_cast<std::int32_t>(offset);
 }
 
+namespace {
+
+std::string decibelsText(double magnitude, std::string_view separator) {
+  return magnitude > 0 ? fixed(20 * std::log10(magnitude / kFullScaleMagnitude), 1, separator) + " дБ"
+                       : std::string(kMinus) + "∞ дБ";
+}
+
+}  // namespace
+
 std::string levelReadoutText(const CellReading& cell, std::string_view decimalSeparator) {
-  std::string text = "Уровень: " + std::to_string(cell.level) + " · |X| = ";
-  if (!cell.magnitude) return text + "…";
+  return levelReadoutForms(cell, decimalSeparator).front();
+}
+
+std::vector<std::string> levelReadoutForms(const CellReading& cell, std::string_view decimalSeparator) {
+  const std::string level = std::to_string(cell.level);
+  if (!cell.magnitude) return {"Уровень: " + level + " · |X| = …", level + " · …"};
   const double magnitude = *cell.magnitude;
-  text += fixed(magnitude, 1, decimalSeparator);
-  text += " (";
-  text += magnitude > 0 ? fixed(20 * std::log10(magnitude / kFullScaleMagnitude), 1, decimalSeparator) + " дБ"
-                        : std::string(kMinus) + "∞ дБ";
-  text += ") · кадр " + std::to_string(cell.frame) + " · бин " + std::to_string(cell.bin);
-  return text;
+  const std::string decibels = decibelsText(magnitude, decimalSeparator);
+  const std::string magnitudeAndDecibels = fixed(magnitude, 1, decimalSeparator) + " (" + decibels + ")";
+  const std::string place = " · кадр " + std::to_string(cell.frame) + " · бин " + std::to_string(cell.bin);
+  return {"Уровень: " + level + " · |X| = " + magnitudeAndDecibels + place, level + " · " + magnitudeAndDecibels + place,
+          level + " · " + magnitudeAndDecibels, level + " · " + decibels};
 }
 
 std::string markerReadoutText(double deltaSeconds, double deltaHz, std::string_view decimalSeparator) {
-  std::string text = "Δt = " + signedThousandths(deltaSeconds, decimalSeparator) + " c · Δf = ";
+  return markerReadoutForms(deltaSeconds, deltaHz, decimalSeparator).front();
+}
+
+std::vector<std::string> markerReadoutForms(double deltaSeconds, double deltaHz, std::string_view decimalSeparator) {
+  const std::string seconds = signedThousandths(deltaSeconds, decimalSeparator) + " c";
   const auto hertz = static_cast<std::int64_t>(std::nearbyint(deltaHz));
-  text += (hertz < 0 ? kMinus + std::to_string(-hertz) : std::to_string(hertz)) + " Гц · 1/Δt = ";
+  const std::string frequency = (hertz < 0 ? kMinus + std::to_string(-hertz) : std::to_string(hertz)) + " Гц";
   const auto thousandths = static_cast<std::int64_t>(std::llround(deltaSeconds * 1000));
-  if (thousandths == 0) return text + "—";
-  return text + signedThousandths(1 / std::fabs(deltaSeconds), decimalSeparator) + " Гц";
+  const std::string inverse =
+      thousandths == 0 ? std::string("—") : signedThousandths(1 / std::fabs(deltaSeconds), decimalSeparator) + " Гц";
+  return {"Δt = " + seconds + " · Δf = " + frequency + " · 1/Δt = " + inverse,
+          "Δt " + seconds + " · Δf " + frequency + " · 1/Δt " + inverse, "Δt " + seconds + " · Δf " + frequency,
+          seconds + " · " + frequency};
 }
 
 }  // namespace spectrum

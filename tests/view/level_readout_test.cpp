@@ -64,6 +64,19 @@ TEST(LevelReadout, MarkerDifferences) {
   for (const auto& c : cases) EXPECT_EQ(markerReadoutText(c.seconds, c.hertz, ","), c.text);
 }
 
+// A narrow status bar shows shorter forms: the words before the numbers go first, then details.
+TEST(LevelReadout, ShorterFormsForANarrowBar) {
+  EXPECT_EQ(levelReadoutForms({87, 174.2, 1234, 56}, ","),
+            (std::vector<std::string>{"Уровень: 87 · |X| = 174,2 (−39,5 дБ) · кадр 1234 · бин 56",
+                                      "87 · 174,2 (−39,5 дБ) · кадр 1234 · бин 56", "87 · 174,2 (−39,5 дБ)",
+                                      "87 · −39,5 дБ"}));
+  EXPECT_EQ(levelReadoutForms({12, std::nullopt, 9, 2}, ","),
+            (std::vector<std::string>{"Уровень: 12 · |X| = …", "12 · …"}));
+  EXPECT_EQ(markerReadoutForms(1.25, -300, ","),
+            (std::vector<std::string>{"Δt = 1,25 c · Δf = −300 Гц · 1/Δt = 0,8 Гц", "Δt 1,25 c · Δf −300 Гц · 1/Δt 0,8 Гц",
+                                      "Δt 1,25 c · Δf −300 Гц", "1,25 c · −300 Гц"}));
+}
+
 // A sine centred on a bin: every frame has its full magnitude in that bin, and the loudest frame
 // of a run is the one where the sine is loudest.
 TEST(LoudestFrame, FindsTheFrameWhoseBinIsLoudest) {
