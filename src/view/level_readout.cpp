@@ -24,6 +24,20 @@ std::string fixed(double value, int decimals, std::string_view separator) {
   return negative ? kMinus + digits : digits;
 }
 
+// A positive value to a thousandth, or where that leaves fewer than three significant digits
+// (below 0,1), to three of them; no trailing zeros.
+std::string positiveToThreeDigits(double value, std::string_view separator) {
+  const auto thousandths = static_cast<std::int64_t>(std::llround(value * 1000));
+  if (thousandths >= 100) return formatThousandths(thousandths, separator);
+  const int decimals = 2 - static_cast<int>(std::floor(std::log10(value)));
+  std::string digits = fixed(value, decimals, separator);
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  if (digits.size() >= separator.size() && digits.compare(digits.size() - separator.size(), separator.size(), separator) == 0) {
+    digits.resize(digits.size() - separator.size());
+  }
+  return digits;
+}
+
 std::string signedThousandths(double value, std::string_view separator) {
   const auto thousandths = static_cast<std::int64_t>(std::llround(value * 1000));
   const std::string text = formatThousandths(thousandths < 0 ? -thousandths : thousandths, separator);
@@ -80,7 +94,7 @@ std::vector<std::string> markerReadoutForms(double deltaSeconds, double deltaHz,
   const std::string frequency = (hertz < 0 ? kMinus + std::to_string(-hertz) : std::to_string(hertz)) + " Гц";
   const auto thousandths = static_cast<std::int64_t>(std::llround(deltaSeconds * 1000));
   const std::string inverse =
-      thousandths == 0 ? std::string("—") : signedThousandths(1 / std::fabs(deltaSeconds), decimalSeparator) + " Гц";
+      thousandths == 0 ? std::string("—") : positiveToThreeDigits(1 / std::fabs(deltaSeconds), decimalSeparator) + " Гц";
   return {"Δt = " + seconds + " · Δf = " + frequency + " · 1/Δt = " + inverse,
           "Δt " + seconds + " · Δf " + frequency + " · 1/Δt " + inverse, "Δt " + seconds + " · Δf " + frequency,
           seconds + " · " + frequency};

@@ -42,7 +42,8 @@ struct MarkerPlace {
 
 // "Δt = 1,25 c · Δf = −300 Гц · 1/Δt = 0,8 Гц" from the marker to the pointer's time and frequency:
 // Δt to a millisecond and Δf to a hertz as the time and frequency panels round; 1/Δt to a
-// thousandth of a hertz, "—" when Δt is 0.
+// thousandth of a hertz, or to three significant digits where it is below 0,1 Гц ("0,000312 Гц"),
+// "—" when Δt is 0.
 std::string markerReadoutText(double deltaSeconds, double deltaHz, std::string_view decimalSeparator);
 // That text first, then shorter forms for a narrow status bar: without "=", without 1/Δt, the
 // two differences alone.

@@ -64,6 +64,26 @@ TEST(LevelReadout, MarkerDifferences) {
   for (const auto& c : cases) EXPECT_EQ(markerReadoutText(c.seconds, c.hertz, ","), c.text);
 }
 
+// Below 0,1 Гц a thousandth says little or nothing: three significant digits instead.
+TEST(LevelReadout, TheInverseOfALongDifferenceKeepsThreeDigits) {
+  const struct {
+    double seconds;
+    const char* inverse;
+  } cases[] = {
+      {3210, "0,000312 Гц"},   // the hour-long recording's end from its start
+      {-3600, "0,000278 Гц"},  // the sign of Δt is not the frequency's
+      {20, "0,05 Гц"},         // no trailing zeros
+      {12.5, "0,08 Гц"},
+      {10.05, "0,1 Гц"},       // 0,0995 is a thousandth's 0,1 already
+      {9.5, "0,105 Гц"},
+      {22369.5, "0,0000447 Гц"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = markerReadoutText(c.seconds, 0, ",");
+    EXPECT_EQ(text.substr(text.rfind("= ") + 2), c.inverse) << c.seconds;
+  }
+}
+
 // A narrow status bar shows shorter forms: the words before the numbers go first, then details.
 TEST(LevelReadout, ShorterFormsForANarrowBar) {
   EXPECT_EQ(levelReadoutForms({87, 174.2, 1234, 56}, ","),
