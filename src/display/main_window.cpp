@@ -249,6 +249,7 @@ void TForm1::buildControls() {
   resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
   move(kLeft, kTop);
   keepOnScreen(*this);
+  keepOnScreenWhenFramed(*this);
 }
 
 template <class Body>
