@@ -4,10 +4,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 #include <string>
 #include <vector>
 
+#include "display/axis_widget.h"
 #include "display/main_window.h"
+#include "display/view_menu.h"
 #include "display/status_bar.h"
 #include "signal/signal_store.h"
 #include "support/scripted_dialogs.h"
@@ -58,55 +61,78 @@ class StatusBarFitTest : public QObject {
   void theLongestReadoutsFit() {
     QFETCH(bool, marker);
     QFETCH(int, progress);
-    spectrum::TForm1 form(store_, dialogs_);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    // The designed width, on any screen.
-    form.resize(642, form.height());
-    QApplication::processEvents();
-    StatusBar& bar = *form.StatusBar1;
-    QCOMPARE(bar.width(), 640);  // less the panel's bevel
+    // The bar as the window holds it: the client area's designed width, inside a 1-pixel bevel.
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(1, 1, 1, 1);
+    auto* bar = new StatusBar(&host);
+    layout->addWidget(bar);
+    host.resize(642, 21);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QCOMPARE(bar->width(), 640);
 
-    bar.setPanel(StatusBar::kTimePanel, 100, "Время: 22369,999 c");
-    bar.setPanel(StatusBar::kFrequencyPanel, 100, "Частота: 20100 Гц");
+    bar->setPanel(StatusBar::kTimePanel, 100, "Время: 22369,999 c");
+    bar->setPanel(StatusBar::kFrequencyPanel, 100, "Частота: 20100 Гц");
     const QStringList level = formsOf(spectrum::levelReadoutForms({255, 16383.5, 1234567, 2048}, ","));
-    bar.setPanelForms(StatusBar::kLevelPanel, level);
+    bar->setPanelForms(StatusBar::kLevelPanel, level);
     const QStringList differences = formsOf(spectrum::markerReadoutForms(-3599.999, -20100, ","));
-    if (marker) bar.setPanelForms(StatusBar::kMarkerPanel, differences);
+    if (marker) bar->setPanelForms(StatusBar::kMarkerPanel, differences);
     const QStringList under =
         formsOf(spectrum::progressForms(static_cast<spectrum::ProgressKind>(progress), 40, 100));
-    bar.setPanelForms(StatusBar::kProgressPanel, under);
-    QTest::qWait(0);
+    bar->setPanelForms(StatusBar::kProgressPanel, under);
     QApplication::processEvents();
 
-    checkEveryPanelWhole(bar);
+    checkEveryPanelWhole(*bar);
     // The time and frequency panels are never shortened; the others show one of their forms.
-    QCOMPARE(bar.panelShownText(StatusBar::kTimePanel), QString("Время: 22369,999 c"));
-    QCOMPARE(bar.panelShownText(StatusBar::kFrequencyPanel), QString("Частота: 20100 Гц"));
-    QVERIFY(level.contains(bar.panelShownText(StatusBar::kLevelPanel)));
-    if (marker) QVERIFY(differences.contains(bar.panelShownText(StatusBar::kMarkerPanel)));
-    if (!under.isEmpty()) QVERIFY2(under.contains(bar.panelShownText(StatusBar::kProgressPanel)), qPrintable(bar.panelShownText(StatusBar::kProgressPanel)));
+    QCOMPARE(bar->panelShownText(StatusBar::kTimePanel), QString("Время: 22369,999 c"));
+    QCOMPARE(bar->panelShownText(StatusBar::kFrequencyPanel), QString("Частота: 20100 Гц"));
+    QVERIFY(level.contains(bar->panelShownText(StatusBar::kLevelPanel)));
+    if (marker) QVERIFY(differences.contains(bar->panelShownText(StatusBar::kMarkerPanel)));
+    if (!under.isEmpty()) QVERIFY(under.contains(bar->panelShownText(StatusBar::kProgressPanel)));
     // Each panel's full text is its tooltip.
-    const QList<QLabel*> panels = bar.findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    const QList<QLabel*> panels = bar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
     QCOMPARE(panels.size(), StatusBar::kPanelCount);
     QCOMPARE(panels.at(StatusBar::kLevelPanel)->toolTip(), level.front());
     if (marker) QCOMPARE(panels.at(StatusBar::kMarkerPanel)->toolTip(), differences.front());
+    if (!under.isEmpty()) QCOMPARE(panels.at(StatusBar::kProgressPanel)->toolTip(), under.front());
 
     // Wider, the full texts show.
-    form.resize(1400, form.height());
-    QTest::qWait(0);
+    host.resize(1400, 21);
     QApplication::processEvents();
+    checkEveryPanelWhole(*bar);
+    QCOMPARE(bar->panelShownText(StatusBar::kLevelPanel), level.front());
+    if (marker) QCOMPARE(bar->panelShownText(StatusBar::kMarkerPanel), differences.front());
+    if (!under.isEmpty()) QCOMPARE(bar->panelShownText(StatusBar::kProgressPanel), under.front());
+  }
+
+  // In the window at its designed width nothing reaches past the right edge: not the bar with
+  // long readouts, not the time scale under the picture.
+  void nothingReachesPastTheWindowsEdge() {
+    spectrum::TForm1 form(store_, dialogs_);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.resize(642, form.height());
+    form.ViewMenu1->axesAction->trigger();
+    StatusBar& bar = *form.StatusBar1;
+    bar.setPanel(StatusBar::kTimePanel, 100, "Время: 22369,999 c");
+    bar.setPanel(StatusBar::kFrequencyPanel, 100, "Частота: 20100 Гц");
+    bar.setPanelForms(StatusBar::kLevelPanel, formsOf(spectrum::levelReadoutForms({255, 16383.5, 1234567, 2048}, ",")));
+    bar.setPanelForms(StatusBar::kMarkerPanel, formsOf(spectrum::markerReadoutForms(-3599.999, -20100, ",")));
+    QApplication::processEvents();
+    QCOMPARE(form.width(), 642);
+    QVERIFY(form.TimeAxis->isVisible());
+    QVERIFY(form.TimeAxis->mapTo(&form, QPoint(form.TimeAxis->width(), 0)).x() <= form.width());
+    QVERIFY(bar.mapTo(&form, QPoint(bar.width(), 0)).x() <= form.width());
     checkEveryPanelWhole(bar);
-    QCOMPARE(bar.panelShownText(StatusBar::kLevelPanel), level.front());
-    if (marker) QCOMPARE(bar.panelShownText(StatusBar::kMarkerPanel), differences.front());
   }
 
   // Panels without a text take no room: the level panel starts right after the frequency panel.
   void emptyPanelsTakeNoRoom() {
-    spectrum::TForm1 form(store_, dialogs_);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    StatusBar& bar = *form.StatusBar1;
+    StatusBar bar;
+    bar.resize(640, 19);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
     bar.setPanel(StatusBar::kTimePanel, 100, "Время: 1,5 c");
     bar.setPanel(StatusBar::kFrequencyPanel, 100, "Частота: 300 Гц");
     bar.setPanelForms(StatusBar::kLevelPanel, {"Уровень: 3 · |X| = …", "3 · …"});
