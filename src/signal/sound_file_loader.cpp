@@ -55,6 +55,7 @@ class SoundSource {
 
   // The errno of the first failed read, 0 when none failed.
   int readError() const { return readError_; }
+  std::int64_t size() const { return file_.size(); }
 
  private:
   sf_count_t seek(sf_count_t offset, int whence) {
@@ -217,7 +218,10 @@ std::optional<SoundSignal> readSoundFile(const std::string& fileName, LoadContex
   signal.rate = info.samplerate;
   SoundFileFacts facts;
   try {
-    signal.samples = reserveSamples(lengthKnown ? info.frames : 0);
+    // A header may claim far more frames than its file could hold; no codec the loader meets packs
+    // more than a few frames into a byte, so the room reserved is bounded by the file's size.
+    constexpr std::int64_t kMostFramesPerByte = 16;
+    signal.samples = reserveSamples(lengthKnown ? std::min<std::int64_t>(info.frames, kMostFramesPerByte * source->size()) : 0);
     std::optional<std::int64_t> clipped;
     const bool finished = context.dialogs.runTask(kReadingCaption, [&](TaskProgress& progress) {
       clipped = readFrames(handle.get(), *source, info, channel, signal.samples, progress);
