@@ -6,14 +6,14 @@
 #
 #   FUZZ_SECONDS  time per target (default 30)
 #   FUZZ_JOBS     targets run side by side (default: the number of cores)
-#   FUZZ_TARGETS  which targets (default: all four)
+#   FUZZ_TARGETS  which targets (default: all five)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build-fuzz
 seconds=${FUZZ_SECONDS:-30}
 jobs=${FUZZ_JOBS:-$(nproc)}
-read -r -a targets <<<"${FUZZ_TARGETS:-wav_loader_fuzzer raw_data_loader_fuzzer str_to_int_fuzzer spectrogram_builder_fuzzer}"
+read -r -a targets <<<"${FUZZ_TARGETS:-wav_loader_fuzzer raw_data_loader_fuzzer str_to_int_fuzzer spectrogram_builder_fuzzer sound_file_loader_fuzzer}"
 
 # RelWithDebInfo without its -DNDEBUG, so that an input breaking a precondition assert is a finding.
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -23,12 +23,19 @@ cmake --build "$build" --target fuzz_targets
 
 runs=$build/runs
 rm -rf "$runs"
+# The leak of libsndfile's that the sound-file target meets (a failed Ogg Vorbis open) is the one
+# the sanitizer tests suppress too; the file gives the reason.
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan_suppressions.txt
 
 run_one() {
   local target=$1
   local dir=$runs/$target
   mkdir -p "$dir/corpus"
-  cp fuzz/corpus/"$target"/* "$dir/corpus/"
+  if [ "$target" = sound_file_loader_fuzzer ]; then
+    "$build/make_sound_seeds" "$dir/corpus"
+  else
+    cp fuzz/corpus/"$target"/* "$dir/corpus/"
+  fi
   # -timeout: one input taking this long is a hang; -rss_limit_mb: a run growing past this is a leak
   # or an unbounded allocation.
   if "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \

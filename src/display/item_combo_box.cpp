@@ -7,7 +7,10 @@
 
 namespace spectrum {
 
-ItemComboBox::ItemComboBox(QWidget* parent) : QComboBox(parent) {
+ItemComboBox::ItemComboBox(QWidget* parent, Editing editing) : QComboBox(parent) {
+  // activated() comes only from a pick in the drop-down list.
+  connect(this, &QComboBox::activated, this, &ItemComboBox::userSelects);
+  if (editing == Editing::kListOnly) return;
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   setCompleter(nullptr);
@@ -18,8 +21,6 @@ ItemComboBox::ItemComboBox(QWidget* parent) : QComboBox(parent) {
   // typing a completion, the list or the arrow keys select an item.
   disconnect(edit, &QLineEdit::editingFinished, this, nullptr);
   connect(edit, &QLineEdit::textEdited, this, &ItemComboBox::textEdited);
-  // With editingFinished cut off, activated() comes only from a pick in the drop-down list.
-  connect(this, &QComboBox::activated, this, &ItemComboBox::userSelects);
 }
 
 void ItemComboBox::setItemIndex(int index) {
@@ -34,8 +35,10 @@ void ItemComboBox::userSelects(int index) {
   const bool another = index != itemIndex_;
   itemIndex_ = index;
   if (currentIndex() != index) setCurrentIndex(index);
-  lineEdit()->setText(itemText(index));
-  lineEdit()->selectAll();
+  if (QLineEdit* edit = lineEdit()) {
+    edit->setText(itemText(index));
+    edit->selectAll();
+  }
   if (another) emit changed();
 }
 
@@ -76,11 +79,13 @@ void ItemComboBox::keyPressEvent(QKeyEvent* event) {
   const QString text = event->text();
   const bool printable = text.size() == 1 && text.at(0).isPrint() &&
                          !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
-  if (printable) {
+  if (printable && isEditable()) {
     typeCharacter(event);
     return;
   }
   QComboBox::keyPressEvent(event);
+  // A plain list's own keys (a typed letter, Home, End) move its current item: the user's choice.
+  if (!isEditable() && currentIndex() >= 0 && currentIndex() != itemIndex_) userSelects(currentIndex());
 }
 
 void ItemComboBox::typeCharacter(QKeyEvent* event) {

@@ -5,7 +5,7 @@
 
 namespace spectrum {
 
-// An editable combo box whose selected item is tracked apart from its text: typed text that
+// A combo box whose selected item is tracked apart from its text. Editable (the default): typed text that
 // matches no item leaves it without a selected item (itemIndex() == -1) while the text stays as
 // typed, and typed text never becomes an item. A typed character completes the text to the
 // first item that begins with it. changed() is raised whenever another item becomes selected
@@ -13,11 +13,14 @@ namespace spectrum {
 //
 // Qt's own current index cannot stand for this: setting it to -1 clears the text of an editable
 // box. It is kept on the selected item and simply not consulted while none is selected.
+// A plain list (kListOnly) takes no typed text: it always shows an item, and a typed character
+// moves to the next item that begins with it.
 class ItemComboBox : public QComboBox {
   Q_OBJECT
 
  public:
-  explicit ItemComboBox(QWidget* parent = nullptr);
+  enum class Editing { kEditable, kListOnly };
+  explicit ItemComboBox(QWidget* parent = nullptr, Editing editing = Editing::kEditable);
 
   int itemIndex() const { return itemIndex_; }
   // Selects an item (-1: none, empty text) without raising changed(), as a program setting does.

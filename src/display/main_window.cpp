@@ -44,6 +44,7 @@
 #include "signal/wav_loader.h"
 #include "view/cursor_readout.h"
 #include "view/dropped_file.h"
+#include "view/progress_text.h"
 
 namespace spectrum {
 
@@ -58,7 +59,6 @@ constexpr int kScrollBarHeight = 20;
 constexpr int kStatusBarHeight = 19;
 constexpr int kReadoutPanelWidth = 100;
 constexpr int kProgressPanel = StatusBar::kProgressPanel;
-constexpr int kProgressPanelWidth = 120;
 
 }  // namespace
 
@@ -210,7 +210,7 @@ void TForm1::buildControls() {
   Label3->move(ComboBox4->geometry().right() + 12, 11);
   Label3->adjustSize();
 
-  ComboBox3 = new ItemComboBox(Panel3);
+  ComboBox3 = new ItemComboBox(Panel3, ItemComboBox::Editing::kListOnly);
   ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
   QStringList zoomItems;
   for (const std::string& item : zoomItemTexts()) zoomItems.append(QString::fromStdString(item));
@@ -271,6 +271,7 @@ void TForm1::buildControls() {
   resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
   move(kLeft, kTop);
   keepOnScreen(*this);
+  keepOnScreenWhenFramed(*this);
 }
 
 void TForm1::guarded(const std::function<void()>& body) {
@@ -339,7 +340,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::showAnalysisProgress(const ViewComposition& composition) {
-  StatusBar1->setPanel(kProgressPanel, kProgressPanelWidth, QString::fromStdString(progressText(composition)));
+  QStringList forms;
+  for (const std::string& form : progressForms(composition)) forms.append(QString::fromStdString(form));
+  StatusBar1->setPanelForms(kProgressPanel, forms);
 }
 
 void TForm1::tileArrived() {

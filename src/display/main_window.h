@@ -171,8 +171,10 @@ class TForm1 : public QMainWindow {
     ExportExtent extent;
     std::string fileName;
   };
+  // bytesOf, when given, tells the size of each choice and the free space beside the question.
   std::optional<ExportTarget> askExportTarget(const std::string& caption, const std::string& filter,
-                                              const std::string& extension, std::int64_t width);
+                                              const std::string& extension, std::int64_t width,
+                                              std::function<std::uint64_t(const ColumnRange&)> bytesOf = {});
   bool waitForCompleteView();
   void saveViewImage(const std::string& fileName);
   void saveColumnsImage(const std::string& fileName, std::int64_t first, std::int64_t end);

@@ -30,13 +30,28 @@ void TForm1::N8Click() {
       return;
     }
     const AnalysisSettings settings = analysisSettingsOf(store_);
+    const auto tableOf = [&](const ColumnRange& columns) {
+      return MagnitudeTable{signalSpanOf(store_), settings, store_.sampleRate, columns.first, columns.end};
+    };
     const std::optional<ExportTarget> target =
         askExportTarget(tr(kExportCaption).toStdString(), tr("Таблицы CSV (*.csv)").toStdString(), ".csv",
-                        framedColumnCount(store_.sampleCount, settings));
+                        framedColumnCount(store_.sampleCount, settings),
+                        [&](const ColumnRange& columns) { return estimatedCsvBytes(tableOf(columns)); });
     if (!target) return;
+    const MagnitudeTable table = tableOf(target->extent.columns);
+    // A disk that cannot hold the table is told before anything is written (a file system that
+    // tells no size, such as /proc, is left to the write to refuse).
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::absolute(target->fileName, error).parent_path();
+    const std::filesystem::space_info space = std::filesystem::space(folder, error);
+    if (!error && space.capacity > 0) {
+      const std::string refusal = diskSpaceRefusal(estimatedCsvBytes(table), space.available, localeDecimalSeparator());
+      if (!refusal.empty()) {
+        dialogs_.showError(refusal);
+        return;
+      }
+    }
     OutputFile output(target->fileName, OutputFile::Wording::kWindow);
-    const ColumnRange columns = target->extent.columns;
-    const MagnitudeTable table{signalSpanOf(store_), settings, store_.sampleRate, columns.first, columns.end};
     bool written = false;
     const bool ranToItsEnd = dialogs_.runTask(tr(kExportCaption).toStdString(), [&](TaskProgress& progress) {
       written = writeMagnitudeCsv(table, output, progress);

@@ -16,8 +16,12 @@
 namespace spectrum {
 
 namespace {
-constexpr int kLevelPanelWidth = 100;
-constexpr int kMarkerPanelWidth = 100;
+QStringList panelForms(const std::vector<std::string>& forms) {
+  QStringList list;
+  for (const std::string& form : forms) list.append(QString::fromStdString(form));
+  return list;
+}
+
 // A press this close to the marker's point (in view pixels, each way) takes it away.
 constexpr int kMarkerGrip = 3;
 }  // namespace
@@ -29,8 +33,8 @@ ReadoutInput TForm1::readoutInputAt(int x, int y) const {
 void TForm1::showCellReadout(int x, int y) {
   const std::string separator = localeDecimalSeparator();
   const auto show = [this, separator](const std::optional<CellReading>& cell) {
-    StatusBar1->setPanel(StatusBar::kLevelPanel, kLevelPanelWidth,
-                         cell ? QString::fromStdString(levelReadoutText(*cell, separator)) : QString());
+    StatusBar1->setPanelForms(StatusBar::kLevelPanel,
+                              cell ? panelForms(levelReadoutForms(*cell, separator)) : QStringList());
   };
   // An overview pixel's loudest frame arrives on the search's thread, to be shown on this one
   // unless the pointer has moved to another cell meanwhile.
@@ -48,11 +52,11 @@ void TForm1::showCellReadout(int x, int y) {
 void TForm1::showMarkerReadout(const ReadoutInput& input) {
   const std::optional<SpectrogramView::MarkerDistance> distance = view_.markerDistance(input);
   if (!distance) {
-    StatusBar1->setPanel(StatusBar::kMarkerPanel, kMarkerPanelWidth, QString());
+    StatusBar1->setPanelForms(StatusBar::kMarkerPanel, {});
     return;
   }
-  const std::string text = markerReadoutText(distance->seconds, distance->hertz, localeDecimalSeparator());
-  StatusBar1->setPanel(StatusBar::kMarkerPanel, kMarkerPanelWidth, QString::fromStdString(text));
+  StatusBar1->setPanelForms(StatusBar::kMarkerPanel, panelForms(markerReadoutForms(distance->seconds, distance->hertz,
+                                                                                  localeDecimalSeparator())));
 }
 
 std::optional<QPoint> TForm1::markerInView() const {
@@ -79,7 +83,7 @@ void TForm1::PaintBox2LeftPress(int x, int y) {
 void TForm1::removeMarker() {
   view_.removeMarker();
   PaintBox2->setMarker(std::nullopt);
-  StatusBar1->setPanel(StatusBar::kMarkerPanel, kMarkerPanelWidth, QString());
+  StatusBar1->setPanelForms(StatusBar::kMarkerPanel, {});
 }
 
 void TForm1::placeMarker() {

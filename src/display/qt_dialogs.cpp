@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -62,8 +63,8 @@ class UserInputBlocker : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
-      case QEvent::Shortcut:  // sent to the window's actions; the dialog has none
-        return true;
+      case QEvent::Shortcut:  // the window's actions wait; the dialog's Escape (its Cancel) goes through
+        return !isInsideAllowed(watched);
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
@@ -84,10 +85,33 @@ class UserInputBlocker : public QObject {
     }
   }
 
+  bool isInsideAllowed(const QObject* object) const {
+    for (; object != nullptr; object = object->parent()) {
+      if (object == &allowed_) return true;
+    }
+    return false;
+  }
+
  private:
   const QWidget& allowed_;
 };
 constexpr int kProgressPollMs = 50;
+
+// The file dialogs' list asks its icon provider for every file's kind and icon on the window's
+// thread; Qt's own provider finds them through the MIME database, which opens and sniffs each file
+// and, the first time, loads the whole database: long enough, in a folder of recordings, for the
+// window to stop answering. Files and folders are told apart by their entries alone here.
+class PlainFileIcons : public QFileIconProvider {
+ public:
+  QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+  QIcon icon(const QFileInfo& info) const override {
+    return QFileIconProvider::icon(info.isDir() ? QFileIconProvider::Folder : QFileIconProvider::File);
+  }
+  QString type(const QFileInfo& info) const override {
+    return info.isDir() ? QCoreApplication::translate("spectrum::QtDialogs", "Папка")
+                         : QCoreApplication::translate("spectrum::QtDialogs", "Файл");
+  }
+};
 
 void showBox(QMessageBox::Icon icon, const QString& text) {
   QMessageBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok, QApplication::activeWindow());
@@ -150,7 +174,9 @@ bool QtDialogs::runTask(const std::string& caption, const std::function<void(Tas
 }
 
 std::optional<std::string> QtDialogs::chooseFile() {
+  PlainFileIcons icons;  // outlives the dialog
   QFileDialog dialog(QApplication::activeWindow());
+  dialog.setIconProvider(&icons);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   // The loader, not the dialog, reports a file that does not exist.
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -166,7 +192,9 @@ std::optional<std::string> QtDialogs::chooseFile() {
 
 std::optional<std::string> QtDialogs::chooseSaveFile(const std::string& caption, const std::string& filter,
                                                      const std::string& suggestedName) {
+  PlainFileIcons icons;  // outlives the dialog
   QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(caption));
+  dialog.setIconProvider(&icons);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilter(QString::fromStdString(filter));
   // A name typed without an extension gets the filter's own ("(*.png)" gives ".png").

@@ -18,11 +18,34 @@ namespace {
 constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
 // Rows between two looks at the progress: frequent enough for Cancel, rare enough to cost nothing.
 constexpr std::int64_t kRowsPerReport = 256;
+// Rows an estimate formats: every row of a table this short, an even sample of a longer one.
+constexpr std::int64_t kEstimateRows = 64;
 
 void appendNumber(std::string& text, double value) {
   char digits[32];
   const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, value);
   text.append(digits, result.ptr);
+}
+
+void appendHeader(std::string& text, const MagnitudeTable& table) {
+  const std::int32_t n = table.settings.fftSize;
+  text += "time_s";
+  for (std::int32_t k = 0; k <= n / 2; ++k) {
+    text += ',';
+    appendNumber(text, static_cast<double>(k) * table.sampleRate / n);
+  }
+  text += '\n';
+}
+
+void appendRow(std::string& text, const MagnitudeTable& table, std::int64_t column, FrameMagnitudes& frames,
+               std::vector<double>& magnitudes) {
+  frames.compute(table.signal, table.settings, column, magnitudes);
+  appendNumber(text, static_cast<double>(column * table.settings.hop()) / table.sampleRate);
+  for (const double magnitude : magnitudes) {
+    text += ',';
+    appendNumber(text, magnitude);
+  }
+  text += '\n';
 }
 
 void writeOut(std::string& text, OutputFile& output) {
@@ -37,20 +60,35 @@ std::int64_t framedColumnCount(std::int64_t sampleCount, const AnalysisSettings&
   return std::min(spectrogramWidth(sampleCount, settings), spectrogramFrameCount(sampleCount, settings));
 }
 
+std::uint64_t estimatedCsvBytes(const MagnitudeTable& table) {
+  const std::int64_t total = std::max<std::int64_t>(table.endColumn - table.firstColumn, 0);
+  std::string text;
+  appendHeader(text, table);
+  std::uint64_t bytes = text.size();
+  if (total == 0) return bytes;
+  FrameMagnitudes frames(table.settings.fftSize);
+  std::vector<double> magnitudes;
+  const std::int64_t sampled = std::min(total, kEstimateRows);
+  std::uint64_t sampledBytes = 0;
+  for (std::int64_t i = 0; i < sampled; ++i) {
+    // Evenly through the columns, the first and the last among them.
+    const std::int64_t column =
+        table.firstColumn + (sampled == 1 ? 0 : static_cast<std::int64_t>(static_cast<__int128>(i) * (total - 1) / (sampled - 1)));
+    text.clear();
+    appendRow(text, table, column, frames, magnitudes);
+    sampledBytes += text.size();
+  }
+  if (sampled == total) return bytes + sampledBytes;
+  return bytes + static_cast<std::uint64_t>(static_cast<long double>(sampledBytes) * total / sampled + 0.5L);
+}
+
 bool writeMagnitudeCsv(const MagnitudeTable& table, OutputFile& output, TaskProgress& progress) {
   assert(table.sampleRate > 0);
   const std::int32_t n = table.settings.fftSize;
-  const std::int64_t hop = table.settings.hop();
   const std::int64_t total = std::max<std::int64_t>(table.endColumn - table.firstColumn, 0);
   std::string text;
   text.reserve(kFlushBytes + 64 * static_cast<std::size_t>(n));
-
-  text += "time_s";
-  for (std::int32_t k = 0; k <= n / 2; ++k) {
-    text += ',';
-    appendNumber(text, static_cast<double>(k) * table.sampleRate / n);
-  }
-  text += '\n';
+  appendHeader(text, table);
 
   FrameMagnitudes frames(n);
   std::vector<double> magnitudes;
@@ -59,14 +97,7 @@ bool writeMagnitudeCsv(const MagnitudeTable& table, OutputFile& output, TaskProg
       progress.report(done, total);
       if (progress.stopRequested()) return false;
     }
-    const std::int64_t column = table.firstColumn + done;
-    frames.compute(table.signal, table.settings, column, magnitudes);
-    appendNumber(text, static_cast<double>(column * hop) / table.sampleRate);
-    for (const double magnitude : magnitudes) {
-      text += ',';
-      appendNumber(text, magnitude);
-    }
-    text += '\n';
+    appendRow(text, table, table.firstColumn + done, frames, magnitudes);
     if (text.size() >= kFlushBytes) writeOut(text, output);
   }
   writeOut(text, output);

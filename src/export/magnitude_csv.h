@@ -29,4 +29,9 @@ struct MagnitudeTable {
 // throws through output.failWrite.
 bool writeMagnitudeCsv(const MagnitudeTable& table, OutputFile& output, TaskProgress& progress);
 
+// The bytes writeMagnitudeCsv writes for the table: exact for a table of up to 64 rows, which are
+// all formatted; for a longer one the header exactly and the rows as 64 rows spread evenly over
+// them average (numbers have no fixed length, so this is an estimate, not a bound).
+std::uint64_t estimatedCsvBytes(const MagnitudeTable& table);
+
 }  // namespace spectrum

@@ -17,6 +17,7 @@
 #include "signal/io_error_text.h"
 #include "signal/read_only_file.h"
 #include "signal/signal_commit.h"
+#include "signal/sound_library_errors.h"
 
 namespace spectrum {
 
@@ -55,6 +56,7 @@ class SoundSource {
 
   // The errno of the first failed read, 0 when none failed.
   int readError() const { return readError_; }
+  std::int64_t size() const { return file_.size(); }
 
  private:
   sf_count_t seek(sf_count_t offset, int whence) {
@@ -174,7 +176,9 @@ std::optional<std::int64_t> readFrames(SNDFILE* handle, const SoundSource& sourc
     progress.report(static_cast<std::int64_t>(samples.size()), declared);
   }
   if (source.readError() != 0) throw unreadable(systemErrorText(source.readError()));
-  if (sf_error(handle) != SF_ERR_NO_ERROR) throw unreadable(sf_strerror(handle));
+  if (const int code = sf_error(handle); code != SF_ERR_NO_ERROR) {
+    throw unreadable(soundLibraryReason(code, sf_strerror(handle)));
+  }
   // A header that promised more than came would leave its promise allocated in the store.
   if (samples.capacity() - samples.size() > samples.size() / 8) samples.shrink_to_fit();
   return clipped;
@@ -195,7 +199,7 @@ std::optional<SoundSignal> readSoundFile(const std::string& fileName, LoadContex
   const SoundFileHandle handle(sf_open_virtual(&io, SFM_READ, &info, &*source));
   if (!handle) {
     if (source->readError() != 0) throw unreadable(systemErrorText(source->readError()));
-    throw unreadable(sf_strerror(nullptr));
+    throw unreadable(soundLibraryReason(sf_error(nullptr), sf_strerror(nullptr)));
   }
   if (info.channels < 1) throw unreadable(translate("SoundFileLoader", "в файле нет ни одного канала"));
   // libsndfile cannot always tell the length (an Ogg file cut short); it is then found by reading.
@@ -216,7 +220,10 @@ std::optional<SoundSignal> readSoundFile(const std::string& fileName, LoadContex
   signal.rate = info.samplerate;
   SoundFileFacts facts;
   try {
-    signal.samples = reserveSamples(lengthKnown ? info.frames : 0);
+    // A header may claim far more frames than its file could hold; no codec the loader meets packs
+    // more than a few frames into a byte, so the room reserved is bounded by the file's size.
+    constexpr std::int64_t kMostFramesPerByte = 16;
+    signal.samples = reserveSamples(lengthKnown ? std::min<std::int64_t>(info.frames, kMostFramesPerByte * source->size()) : 0);
     std::optional<std::int64_t> clipped;
     const bool finished = context.dialogs.runTask(translate("Loading", kReadingCaption), [&](TaskProgress& progress) {
       clipped = readFrames(handle.get(), *source, info, channel, signal.samples, progress);

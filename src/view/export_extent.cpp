@@ -49,12 +49,43 @@ RangeAnswer columnsBetweenSeconds(long double fromSeconds, long double toSeconds
   return answer;
 }
 
+std::string byteSizeText(std::uint64_t bytes, std::string_view decimalSeparator) {
+  if (bytes < 1024) return std::to_string(bytes) + translate("ByteSize", " байт");
+  static constexpr const char* kUnits[] = {SPECTRUM_TRANSLATABLE("ByteSize", "КБ"), SPECTRUM_TRANSLATABLE("ByteSize", "МБ"),
+                                           SPECTRUM_TRANSLATABLE("ByteSize", "ГБ"), SPECTRUM_TRANSLATABLE("ByteSize", "ТБ")};
+  long double value = bytes / 1024.0L;
+  std::size_t unit = 0;
+  // 1023,96 КБ would round to "1024,0 КБ": the next unit reads better.
+  while (value >= 1023.95L && unit + 1 < std::size(kUnits)) {
+    value /= 1024;
+    ++unit;
+  }
+  return formatThousandths(static_cast<std::int64_t>(std::llround(value * 10)) * 100, decimalSeparator) + " " +
+         translate("ByteSize", kUnits[unit]);
+}
+
+std::string diskSpaceRefusal(std::uint64_t needed, std::uint64_t free, std::string_view decimalSeparator) {
+  if (needed <= free) return {};
+  return translate("ExportExtent", "Файл займёт около ") + byteSizeText(needed, decimalSeparator) +
+         translate("ExportExtent", ", а на диске свободно только ") + byteSizeText(free, decimalSeparator) +
+         translate("ExportExtent", ". Выберите другой диск или отрезок покороче.");
+}
+
 std::optional<ExportExtent> askExportExtent(Dialogs& dialogs, const ExportExtentQuestion& question) {
-  const std::vector<std::string> items{translate("ExportExtent", "Видимую часть"),
-                                       translate("ExportExtent", "Всю запись"),
-                                       translate("ExportExtent", "Отрезок времени…")};
-  const std::optional<int> chosen =
-      dialogs.chooseItem(question.caption, translate("ExportExtent", "Что сохранить:"), items, 0);
+  std::vector<std::string> items{translate("ExportExtent", "Видимую часть"), translate("ExportExtent", "Всю запись"),
+                                 translate("ExportExtent", "Отрезок времени…")};
+  std::string prompt = translate("ExportExtent", "Что сохранить:");
+  if (question.bytesOf) {
+    const ColumnRange whole{0, question.width};
+    const std::string about = translate("ExportExtent", " (около ");
+    items[0] += about + byteSizeText(question.bytesOf(question.visible), question.decimalSeparator) + ")";
+    items[1] += about + byteSizeText(question.bytesOf(whole), question.decimalSeparator) + ")";
+  }
+  if (question.freeBytes) {
+    prompt = translate("ExportExtent", "Что сохранить (свободно на диске: ") +
+             byteSizeText(*question.freeBytes, question.decimalSeparator) + "):";
+  }
+  const std::optional<int> chosen = dialogs.chooseItem(question.caption, prompt, items, 0);
   if (!chosen) return std::nullopt;
   if (*chosen == 0) return ExportExtent{ExportExtent::Kind::kView, question.visible};
   if (*chosen == 1) return ExportExtent{ExportExtent::Kind::kWhole, {0, question.width}};

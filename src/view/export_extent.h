@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -36,7 +37,17 @@ struct ExportExtentQuestion {
   std::int64_t hop = 0;
   std::int64_t width = 0;  // spectrogram columns
   std::string decimalSeparator;
+  // For a table: the bytes the columns would make, told beside the first two choices, and the
+  // free bytes of the disk it will likely go to, told in the prompt. Neither is told when unset.
+  std::function<std::uint64_t(const ColumnRange&)> bytesOf;
+  std::optional<std::uint64_t> freeBytes;
 };
+
+// "512 байт", "12,5 КБ", "1,2 МБ", "7,1 ГБ": binary units, one decimal.
+std::string byteSizeText(std::uint64_t bytes, std::string_view decimalSeparator);
+
+// The refusal of a file of the given size on a disk with the given free bytes; empty when it fits.
+std::string diskSpaceRefusal(std::uint64_t needed, std::uint64_t free, std::string_view decimalSeparator);
 
 // Asks what to take: «Видимую часть», «Всю запись» or «Отрезок времени…»; for a range the start
 // and end in seconds (the fields start at the visible part's times). Gives nothing when the user

@@ -25,6 +25,20 @@ std::string fixed(double value, int decimals, std::string_view separator) {
   return negative ? kMinus + digits : digits;
 }
 
+// A positive value to a thousandth, or where that leaves fewer than three significant digits
+// (below 0,1), to three of them; no trailing zeros.
+std::string positiveToThreeDigits(double value, std::string_view separator) {
+  const auto thousandths = static_cast<std::int64_t>(std::llround(value * 1000));
+  if (thousandths >= 100) return formatThousandths(thousandths, separator);
+  const int decimals = 2 - static_cast<int>(std::floor(std::log10(value)));
+  std::string digits = fixed(value, decimals, separator);
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  if (digits.size() >= separator.size() && digits.compare(digits.size() - separator.size(), separator.size(), separator) == 0) {
+    digits.resize(digits.size() - separator.size());
+  }
+  return digits;
+}
+
 std::string signedThousandths(double value, std::string_view separator) {
   const auto thousandths = static_cast<std::int64_t>(std::llround(value * 1000));
   const std::string text = formatThousandths(thousandths < 0 ? -thousandths : thousandths, separator);
@@ -47,29 +61,48 @@ std::optional<std::int32_t> spectrogramRowAt(std::int32_t y, std::int32_t viewHe
   return first + static_cast<std::int32_t>(offset);
 }
 
+namespace {
+
+std::string decibelsText(double magnitude, std::string_view separator) {
+  const std::string unit = translate("Readout", " дБ");
+  return magnitude > 0 ? fixed(20 * std::log10(magnitude / kFullScaleMagnitude), 1, separator) + unit
+                       : std::string(kMinus) + "∞" + unit;
+}
+
+}  // namespace
+
 std::string levelReadoutText(const CellReading& cell, std::string_view decimalSeparator) {
-  std::string text = translate("Readout", "Уровень: ") + std::to_string(cell.level) + " · |X| = ";
-  if (!cell.magnitude) return text + "…";
+  return levelReadoutForms(cell, decimalSeparator).front();
+}
+
+std::vector<std::string> levelReadoutForms(const CellReading& cell, std::string_view decimalSeparator) {
+  const std::string level = std::to_string(cell.level);
+  const std::string levelWord = translate("Readout", "Уровень: ");
+  if (!cell.magnitude) return {levelWord + level + " · |X| = …", level + " · …"};
   const double magnitude = *cell.magnitude;
-  text += fixed(magnitude, 1, decimalSeparator);
-  text += " (";
-  text += magnitude > 0 ? fixed(20 * std::log10(magnitude / kFullScaleMagnitude), 1, decimalSeparator) +
-                              translate("Readout", " дБ")
-                        : std::string(kMinus) + "∞" + translate("Readout", " дБ");
-  text += ")" + translate("Readout", " · кадр ") + std::to_string(cell.frame) + translate("Readout", " · бин ") +
-          std::to_string(cell.bin);
-  return text;
+  const std::string decibels = decibelsText(magnitude, decimalSeparator);
+  const std::string magnitudeAndDecibels = fixed(magnitude, 1, decimalSeparator) + " (" + decibels + ")";
+  const std::string place = translate("Readout", " · кадр ") + std::to_string(cell.frame) +
+                            translate("Readout", " · бин ") + std::to_string(cell.bin);
+  return {levelWord + level + " · |X| = " + magnitudeAndDecibels + place, level + " · " + magnitudeAndDecibels + place,
+          level + " · " + magnitudeAndDecibels, level + " · " + decibels};
 }
 
 std::string markerReadoutText(double deltaSeconds, double deltaHz, std::string_view decimalSeparator) {
-  std::string text =
-      "Δt = " + signedThousandths(deltaSeconds, decimalSeparator) + translate("Readout", " c") + " · Δf = ";
+  return markerReadoutForms(deltaSeconds, deltaHz, decimalSeparator).front();
+}
+
+std::vector<std::string> markerReadoutForms(double deltaSeconds, double deltaHz, std::string_view decimalSeparator) {
+  const std::string seconds = signedThousandths(deltaSeconds, decimalSeparator) + translate("Readout", " c");
+  const std::string hertzUnit = translate("Readout", " Гц");
   const auto hertz = static_cast<std::int64_t>(std::nearbyint(deltaHz));
-  text += (hertz < 0 ? kMinus + std::to_string(-hertz) : std::to_string(hertz)) + translate("Readout", " Гц") +
-          " · 1/Δt = ";
+  const std::string frequency = (hertz < 0 ? kMinus + std::to_string(-hertz) : std::to_string(hertz)) + hertzUnit;
   const auto thousandths = static_cast<std::int64_t>(std::llround(deltaSeconds * 1000));
-  if (thousandths == 0) return text + "—";
-  return text + signedThousandths(1 / std::fabs(deltaSeconds), decimalSeparator) + translate("Readout", " Гц");
+  const std::string inverse =
+      thousandths == 0 ? std::string("—") : positiveToThreeDigits(1 / std::fabs(deltaSeconds), decimalSeparator) + hertzUnit;
+  return {"Δt = " + seconds + " · Δf = " + frequency + " · 1/Δt = " + inverse,
+          "Δt " + seconds + " · Δf " + frequency + " · 1/Δt " + inverse, "Δt " + seconds + " · Δf " + frequency,
+          seconds + " · " + frequency};
 }
 
 }  // namespace spectrum

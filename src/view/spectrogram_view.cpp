@@ -5,17 +5,22 @@
 
 #include "analysis/level_mapping.h"
 #include "common/translation.h"
+#include "view/progress_text.h"
 
 namespace spectrum {
 
-std::string progressText(const ViewComposition& composition) {
-  const auto percent = [](const AnalysisProgress& progress) {
-    return std::to_string(100 * progress.ready / std::max<std::int64_t>(progress.wanted, 1));
-  };
+std::vector<std::string> progressForms(const ViewComposition& composition) {
   if (composition.overview) {
-    return composition.exact ? std::string() : translate("Progress", "Обзор (предварительный): ") + percent(composition.progress) + " %";
+    if (composition.exact) return {};
+    return progressForms(ProgressKind::kProvisionalOverview, composition.progress.ready, composition.progress.wanted);
   }
-  return composition.progress.complete() ? std::string() : translate("Progress", "Расчёт: ") + percent(composition.progress) + " %";
+  if (composition.progress.complete()) return {};
+  return progressForms(ProgressKind::kColumns, composition.progress.ready, composition.progress.wanted);
+}
+
+std::string progressText(const ViewComposition& composition) {
+  const std::vector<std::string> forms = progressForms(composition);
+  return forms.empty() ? std::string() : forms.front();
 }
 
 SpectrogramView::SpectrogramView(SignalStore& store, std::size_t cacheBytes, std::int32_t threadCount)

@@ -38,8 +38,10 @@ struct ViewComposition {
 };
 
 // The status bar's progress text for a composition: "Обзор (предварительный): 40 %" while an
-// overview shows previews, "Расчёт: 40 %" while columns are being computed, else empty.
+// overview shows previews, "Расчёт: 40 %" while columns are being computed, else empty; then the
+// shorter forms a narrow status bar can show instead (progress_text.h).
 std::string progressText(const ViewComposition& composition);
+std::vector<std::string> progressForms(const ViewComposition& composition);
 
 // A pixel of the view: view column x, row y.
 struct ViewPixel {

@@ -197,3 +197,37 @@ TEST(MagnitudeCsvWriting, IgnoresTheLocalesDecimalComma) {
 
 }  // namespace
 }  // namespace spectrum
+
+namespace spectrum {
+namespace {
+
+// The size told before an export: the very bytes written while all rows are formatted for it,
+// and close to them for a long table, of which only a sample is.
+TEST(MagnitudeCsvEstimate, ExactForAShortTableCloseForALongOne) {
+  const std::vector<std::int16_t> samples = noise(256 * 200);
+  const SignalSpan signal{samples.data(), static_cast<std::int64_t>(samples.size())};
+  TempDir dir;
+  const struct {
+    const char* name;
+    MagnitudeTable table;
+    bool exact;
+  } cases[] = {
+      {"one row", {signal, {256, 1}, 8000, 17, 18}, true},
+      {"no row", {signal, {256, 1}, 8000, 5, 5}, true},
+      {"64 rows of 1024 / 4", {signal, {1024, 4}, 44100, 3, 67}, true},
+      {"180 rows of 256", {signal, {256, 1}, 8000, 0, 180}, false},
+      {"787 rows of 64 / 2", {signal, {64, 2}, 11025, 10, 797}, false},
+  };
+  for (const auto& c : cases) {
+    const std::uint64_t written = tableText(dir, c.table).size();
+    const std::uint64_t estimated = estimatedCsvBytes(c.table);
+    if (c.exact) {
+      EXPECT_EQ(estimated, written) << c.name;
+    } else {
+      EXPECT_NEAR(static_cast<double>(estimated), static_cast<double>(written), 0.02 * written) << c.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace spectrum

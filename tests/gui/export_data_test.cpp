@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "analysis/spectrogram_builder.h"
+#include "common/number_format.h"
 #include "common/output_file.h"
 #include "display/item_combo_box.h"
 #include "display/main_window.h"
@@ -18,6 +19,7 @@
 #include "export/magnitude_csv.h"
 #include "fixture_files.h"
 #include "support/store_differences.h"
+#include "view/export_extent.h"
 #include "view/zoom_level.h"
 #include "window_test_base.h"
 
@@ -136,6 +138,22 @@ class ExportDataTest : public WindowTestBase {
     QVERIFY(readAll(path("table.csv")) == expectedTable(first, end));
     QCOMPARE(namesInFolder(), (QStringList{"long.wav", "table.csv"}));
     QCOMPARE(spectrum::testing_support::storeDifferences(*store_, before), std::string());
+  }
+
+  // Before a table is written, its size: the whole recording's as the table would be, beside the
+  // disk's free space.
+  void theQuestionTellsSizesAndFreeSpace() {
+    openRecording();
+    dialogs_->itemAnswers.push_back(std::nullopt);
+    form_->N8->trigger();
+    const std::vector<std::string> asked = dialogs_->texts("choose");
+    QCOMPARE(asked.size(), std::size_t{1});
+    const spectrum::MagnitudeTable whole{spectrum::signalSpanOf(*store_), spectrum::analysisSettingsOf(*store_),
+                                         store_->sampleRate, 0,
+                                         spectrum::framedColumnCount(store_->sampleCount, spectrum::analysisSettingsOf(*store_))};
+    const std::string wholeSize = spectrum::byteSizeText(spectrum::estimatedCsvBytes(whole), spectrum::localeDecimalSeparator());
+    QVERIFY2(asked[0].find("Всю запись (около " + wholeSize + ")") != std::string::npos, asked[0].c_str());
+    QVERIFY2(asked[0].find("Что сохранить (свободно на диске: ") != std::string::npos, asked[0].c_str());
   }
 
   void aCancelLeavesNoFile_data() {

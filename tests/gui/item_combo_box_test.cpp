@@ -127,6 +127,36 @@ class ItemComboBoxTest : public QObject {
     QCOMPARE(box.currentText(), QString("512"));
     QCOMPARE(changes.count(), 1);
   }
+
+  // A plain list takes no text: typing moves among the items, every key leaves an item selected and
+  // its text shown, and each move to another item is one change.
+  void aPlainListKeepsToItsItems_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("itemIndex");
+    QTest::addColumn<int>("changes");
+    QTest::newRow("arrow down") << "↓" << 4 << 1;
+    QTest::newRow("arrows down and up") << "↓↑" << 3 << 2;
+    QTest::newRow("a letter no item begins with") << "x" << 3 << 0;
+    QTest::newRow("a file name") << "/tmp/a.wav\r" << 3 << 0;
+    QTest::newRow("the first letter of a later item") << "2" << 5 << 1;
+    QTest::newRow("Return and focus out") << "\r⇥" << 3 << 0;
+  }
+
+  void aPlainListKeepsToItsItems() {
+    QFETCH(QString, typed);
+    QFETCH(int, itemIndex);
+    QFETCH(int, changes);
+    ItemComboBox box(nullptr, ItemComboBox::Editing::kListOnly);
+    box.addItems(kSizes);
+    box.setItemIndex(3);
+    QSignalSpy changed(&box, &ItemComboBox::changed);
+    type(box, typed);
+    QVERIFY(!box.isEditable());
+    QCOMPARE(box.lineEdit(), nullptr);
+    QCOMPARE(box.itemIndex(), itemIndex);
+    QCOMPARE(box.currentText(), kSizes.at(itemIndex));
+    QCOMPARE(changed.count(), changes);
+  }
 };
 
 QTEST_MAIN(ItemComboBoxTest)

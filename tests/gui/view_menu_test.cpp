@@ -261,6 +261,36 @@ class ViewMenuTest : public WindowTestBase {
     QFETCH(QRect, kept);
     QCOMPARE(spectrum::keptInside(frame, available), kept);
   }
+
+  // Under a window manager the title bar and borders must fit on the screen too: at a scale
+  // factor of 2 on a 1600 x 1200 screen the designed window ends at the screen's bottom, frame
+  // and all.
+  void clientsAreKeptInsideWithTheirFrame_data() {
+    QTest::addColumn<QRect>("client");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("kept");
+    const QMargins titled(4, 28, 4, 4);
+    QTest::newRow("inside stays") << QRect(230, 154, 642, 505) << titled << QRect(0, 0, 1600, 1200)
+                                  << QRect(230, 154, 642, 505);
+    QTest::newRow("scale factor 2 on 1600 x 1200")
+        << QRect(230, 154, 642, 505) << titled << QRect(0, 0, 800, 600) << QRect(154, 91, 642, 505);
+    QTest::newRow("title bar above the screen") << QRect(100, 10, 400, 300) << titled << QRect(0, 0, 800, 600)
+                                                << QRect(100, 28, 400, 300);
+    QTest::newRow("taller than the screen with its frame")
+        << QRect(0, 40, 642, 590) << titled << QRect(0, 0, 800, 600) << QRect(4, 28, 642, 568);
+    QTest::newRow("no frame") << QRect(230, 154, 642, 505) << QMargins() << QRect(0, 0, 800, 600)
+                              << QRect(158, 95, 642, 505);
+  }
+
+  void clientsAreKeptInsideWithTheirFrame() {
+    QFETCH(QRect, client);
+    QFETCH(QMargins, frame);
+    QFETCH(QRect, available);
+    QFETCH(QRect, kept);
+    QCOMPARE(spectrum::clientKeptInside(client, frame, available), kept);
+    QVERIFY(available.contains(spectrum::clientKeptInside(client, frame, available).marginsAdded(frame)));
+  }
 };
 
 QTEST_MAIN(ViewMenuTest)

@@ -98,6 +98,10 @@ class ZoomWindowTest : public WindowTestBase {
     QCOMPARE(form_->ComboBox3->itemText(0), QString("×8"));
     QCOMPARE(form_->ComboBox3->itemText(14), QString("Весь файл"));
     QCOMPARE(form_->ComboBox3->currentText(), QString("1:1"));
+    // Nothing is typed into the zoom; the transform size and the shift stay editable.
+    QVERIFY(!form_->ComboBox3->isEditable());
+    QVERIFY(form_->ComboBox1->isEditable());
+    QVERIFY(form_->ComboBox2->isEditable());
     QCOMPARE(form_->ViewMenu1->menu->title(), QString("Вид"));
     QVERIFY(form_->ViewMenu1->menu->actions().contains(form_->N6));
     QCOMPARE(form_->N6->text(), QString("Перейти к времени…"));

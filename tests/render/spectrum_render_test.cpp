@@ -472,7 +472,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordingFailureCase{"SecondChannelOfAMonoFile", {"--channel", "2", "mono.flac", "out.png"},
                              "spectrum-render: --channel 2: the file has 1 channel\n"},
         RecordingFailureCase{"NotARecording", {"words.ogg", "out.png"},
-                             "spectrum-render: Не удалось прочитать звуковой файл: Format not recognised\n"}),
+                             "spectrum-render: Не удалось прочитать звуковой файл: формат файла не распознан\n"}),
     testing_support::CaseName());
 
 TEST_F(SpectrumRender, ReportOfARecordingWhenAsked) {

@@ -588,9 +588,9 @@ INSTANTIATE_TEST_SUITE_P(
                          return dir.path("a folder.flac");
                        },
                        "Cannot open file \"{path}\". Is a directory"},
-        UnreadableCase{"Empty", bytes("empty.flac", ""), "Не удалось прочитать звуковой файл: Format not recognised"},
+        UnreadableCase{"Empty", bytes("empty.flac", ""), "Не удалось прочитать звуковой файл: формат файла не распознан"},
         UnreadableCase{"Text", bytes("words.wav", "not a sound at all, only words"),
-                       "Не удалось прочитать звуковой файл: Format not recognised"},
+                       "Не удалось прочитать звуковой файл: формат файла не распознан"},
         // A FIFO reads as empty: the open does not wait for a writer.
         UnreadableCase{"Fifo",
                        [](const TempDir& dir) {
@@ -598,13 +598,13 @@ INSTANTIATE_TEST_SUITE_P(
                          if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
                          return path;
                        },
-                       "Не удалось прочитать звуковой файл: Format not recognised"},
+                       "Не удалось прочитать звуковой файл: формат файла не распознан"},
         UnreadableCase{"FlacHeaderOnly", cutTo(validFlac, 30),
-                       "Не удалось прочитать звуковой файл: File contains data in an unimplemented format"},
+                       "Не удалось прочитать звуковой файл: кодировка звука в этом файле не поддерживается"},
         UnreadableCase{"FlacCutInItsFirstBlock", cutTo(validFlac, 3000),
-                       "Не удалось прочитать звуковой файл: Error : flac decoder lost sync"},
+                       "Не удалось прочитать звуковой файл: файл повреждён или обрезан"},
         UnreadableCase{"OggCutInItsHeaders", cutTo(vorbisTone, 100),
-                       "Не удалось прочитать звуковой файл: Supported file format but file is malformed"},
+                       "Не удалось прочитать звуковой файл: файл повреждён или обрезан"},
         // Without its last page libsndfile cannot tell the length, and reads nothing: not a
         // recording of 2^63 - 1 samples, and not an empty one either.
         UnreadableCase{"OggCutInItsLastPage", cutBy(vorbisTone, 100),

@@ -43,7 +43,7 @@ TEST(ExportExtent, RangeTakesTheFramesStartingWithinIt) {
 }
 
 TEST(ExportExtent, AsksWhatToTakeAndTheTimesOfARange) {
-  const ExportExtentQuestion question{"Экспорт данных", {160, 240}, kCount, kRate, kHop, kWidth, ","};
+  const ExportExtentQuestion question{"Экспорт данных", {160, 240}, kCount, kRate, kHop, kWidth, ",", {}, std::nullopt};
   const struct {
     std::optional<int> item;
     std::vector<std::string> times;
@@ -71,6 +71,42 @@ TEST(ExportExtent, AsksWhatToTakeAndTheTimesOfARange) {
   askExportExtent(dialogs, question);
   EXPECT_EQ(dialogs.texts("input"), (std::vector<std::string>{"Экспорт данных | С (с): | 2",
                                                                "Экспорт данных | По (с): | 2,988"}));
+}
+
+TEST(ExportExtent, ByteSizesInBinaryUnits) {
+  const struct {
+    std::uint64_t bytes;
+    const char* text;
+  } cases[] = {
+      {0, "0 байт"},
+      {1023, "1023 байт"},
+      {1024, "1 КБ"},
+      {1536, "1,5 КБ"},
+      {1048575, "1 МБ"},  // 1023,999 КБ reads as the next unit
+      {7'600'000'000, "7,1 ГБ"},
+      {std::uint64_t{3} << 40, "3 ТБ"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(byteSizeText(c.bytes, ","), c.text) << c.bytes;
+}
+
+TEST(ExportExtent, RefusesWhatTheDiskCannotHold) {
+  EXPECT_EQ(diskSpaceRefusal(7'600'000'000, 2'500'000'000, ","),
+            "Файл займёт около 7,1 ГБ, а на диске свободно только 2,3 ГБ. Выберите другой диск или отрезок покороче.");
+  EXPECT_EQ(diskSpaceRefusal(1000, 1000, ","), "");
+  EXPECT_EQ(diskSpaceRefusal(0, 0, ","), "");
+}
+
+// A table's question tells each choice's size and the disk's free space.
+TEST(ExportExtent, TellsSizesAndFreeSpaceForATable) {
+  ExportExtentQuestion question{"Экспорт данных", {160, 240}, kCount, kRate, kHop, kWidth, ",", {}, std::nullopt};
+  question.bytesOf = [](const ColumnRange& columns) { return static_cast<std::uint64_t>(columns.size()) * 2048; };
+  question.freeBytes = std::uint64_t{20} << 30;
+  ScriptedDialogs dialogs;
+  dialogs.itemAnswers = {1};
+  EXPECT_EQ(askExportExtent(dialogs, question), (ExportExtent{ExportExtent::Kind::kWhole, {0, kWidth}}));
+  EXPECT_EQ(dialogs.log(), std::vector<std::string>{"choose: Экспорт данных | Что сохранить (свободно на диске: 20 ГБ): | "
+                                                    "Видимую часть (около 160 КБ) / Всю запись (около 1,6 МБ) / "
+                                                    "Отрезок времени… | 0"});
 }
 
 TEST(MarkerCross, BlackArmsEdgedWithWhiteAndCutAtTheEdges) {

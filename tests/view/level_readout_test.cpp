@@ -55,5 +55,38 @@ TEST(LevelReadout, MarkerDifferences) {
   for (const auto& c : cases) EXPECT_EQ(markerReadoutText(c.seconds, c.hertz, ","), c.text);
 }
 
+// Below 0,1 Гц a thousandth says little or nothing: three significant digits instead.
+TEST(LevelReadout, TheInverseOfALongDifferenceKeepsThreeDigits) {
+  const struct {
+    double seconds;
+    const char* inverse;
+  } cases[] = {
+      {3210, "0,000312 Гц"},   // the hour-long recording's end from its start
+      {-3600, "0,000278 Гц"},  // the sign of Δt is not the frequency's
+      {20, "0,05 Гц"},         // no trailing zeros
+      {12.5, "0,08 Гц"},
+      {10.05, "0,1 Гц"},       // 0,0995 is a thousandth's 0,1 already
+      {9.5, "0,105 Гц"},
+      {22369.5, "0,0000447 Гц"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = markerReadoutText(c.seconds, 0, ",");
+    EXPECT_EQ(text.substr(text.rfind("= ") + 2), c.inverse) << c.seconds;
+  }
+}
+
+// A narrow status bar shows shorter forms: the words before the numbers go first, then details.
+TEST(LevelReadout, ShorterFormsForANarrowBar) {
+  EXPECT_EQ(levelReadoutForms({87, 174.2, 1234, 56}, ","),
+            (std::vector<std::string>{"Уровень: 87 · |X| = 174,2 (−39,5 дБ) · кадр 1234 · бин 56",
+                                      "87 · 174,2 (−39,5 дБ) · кадр 1234 · бин 56", "87 · 174,2 (−39,5 дБ)",
+                                      "87 · −39,5 дБ"}));
+  EXPECT_EQ(levelReadoutForms({12, std::nullopt, 9, 2}, ","),
+            (std::vector<std::string>{"Уровень: 12 · |X| = …", "12 · …"}));
+  EXPECT_EQ(markerReadoutForms(1.25, -300, ","),
+            (std::vector<std::string>{"Δt = 1,25 c · Δf = −300 Гц · 1/Δt = 0,8 Гц", "Δt 1,25 c · Δf −300 Гц · 1/Δt 0,8 Гц",
+                                      "Δt 1,25 c · Δf −300 Гц", "1,25 c · −300 Гц"}));
+}
+
 }  // namespace
 }  // namespace spectrum

@@ -44,6 +44,29 @@
     </message>
 </context>
 <context>
+    <name>ByteSize</name>
+    <message>
+        <source> байт</source>
+        <translation> bytes</translation>
+    </message>
+    <message>
+        <source>КБ</source>
+        <translation>KiB</translation>
+    </message>
+    <message>
+        <source>МБ</source>
+        <translation>MiB</translation>
+    </message>
+    <message>
+        <source>ГБ</source>
+        <translation>GiB</translation>
+    </message>
+    <message>
+        <source>ТБ</source>
+        <translation>TiB</translation>
+    </message>
+</context>
+<context>
     <name>ExportExtent</name>
     <message>
         <source>Начало отрезка позже его конца!</source>
@@ -76,6 +99,26 @@
     <message>
         <source>По (с):</source>
         <translation>To (s):</translation>
+    </message>
+    <message>
+        <source>Файл займёт около </source>
+        <translation>The file will take about </translation>
+    </message>
+    <message>
+        <source>, а на диске свободно только </source>
+        <translation>, while the disk has only </translation>
+    </message>
+    <message>
+        <source>. Выберите другой диск или отрезок покороче.</source>
+        <translation>. Choose another disk or a shorter range.</translation>
+    </message>
+    <message>
+        <source> (около </source>
+        <translation> (about </translation>
+    </message>
+    <message>
+        <source>Что сохранить (свободно на диске: </source>
+        <translation>What to save (free on the disk: </translation>
     </message>
 </context>
 <context>
@@ -201,6 +244,10 @@
         <source>Расчёт: </source>
         <translation>Computing: </translation>
     </message>
+    <message>
+        <source>Обзор </source>
+        <translation>Overview </translation>
+    </message>
 </context>
 <context>
     <name>RawDataLoader</name>
@@ -303,6 +350,41 @@
     </message>
 </context>
 <context>
+    <name>SoundLibrary</name>
+    <message>
+        <source>формат файла не распознан</source>
+        <translation>the file format is not recognised</translation>
+    </message>
+    <message>
+        <source>система не дала прочитать файл</source>
+        <translation>the system did not allow the file to be read</translation>
+    </message>
+    <message>
+        <source>файл повреждён или обрезан</source>
+        <translation>the file is damaged or truncated</translation>
+    </message>
+    <message>
+        <source>кодировка звука в этом файле не поддерживается</source>
+        <translation>the sound encoding of this file is not supported</translation>
+    </message>
+    <message>
+        <source>не хватило памяти</source>
+        <translation>out of memory</translation>
+    </message>
+    <message>
+        <source>в файле нет данных</source>
+        <translation>the file holds no data</translation>
+    </message>
+    <message>
+        <source>это не обычный файл</source>
+        <translation>this is not a regular file</translation>
+    </message>
+    <message>
+        <source>в файле неверное число каналов</source>
+        <translation>the file has an invalid channel count</translation>
+    </message>
+</context>
+<context>
     <name>TimeInput</name>
     <message>
         <source>Время не может быть отрицательным!</source>
@@ -393,6 +475,14 @@
     <message>
         <source>Отмена</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Папка</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation>File</translation>
     </message>
 </context>
 <context>
