@@ -112,8 +112,11 @@ std::vector<ViewComposer::RowBand> scaleRows(FrequencyScale scale, const Frequen
     // Bin k lies in the span when its centre does: from <= k rate / N < to (<= to on the top row).
     const double from = fromScale(scale, spanLow) * binsPerHz;
     const double to = fromScale(scale, spanHigh) * binsPerHz;
-    double first = std::ceil(from);
-    double last = y == 0 ? std::floor(to) : std::ceil(to) - 1;
+    // A centre on an edge, as the band's own edges are, stays on it through the rounding of the
+    // logarithms.
+    constexpr double kEdge = 1e-9;
+    double first = std::ceil(from - kEdge);
+    double last = y == 0 ? std::floor(to + kEdge) : std::ceil(to - kEdge) - 1;
     first = std::max(first, 1.0);
     last = std::min(last, static_cast<double>(bins));
     if (last < first) {

@@ -189,6 +189,7 @@ class ViewMenuTest : public WindowTestBase {
     stored.view.palette = spectrum::Palette::kMagma;
     stored.view.band = {300, 3400};
     stored.view.axes = true;
+    stored.view.frequencyScale = spectrum::FrequencyScale::kMel;
     stored.geometry = QRect(20, 30, 700, 500);
     stored.lastFolder = dir_->path();
     {
@@ -204,6 +205,7 @@ class ViewMenuTest : public WindowTestBase {
     form_->restoreSettings(read);
     QVERIFY(menu().choices() == stored.view);
     QVERIFY(menu().brightnessActions[5]->isChecked() && menu().floorActions[1]->isChecked());
+    QVERIFY(menu().frequencyScaleActions[2]->isChecked() && !menu().frequencyScaleActions[0]->isChecked());
     QCOMPARE(form_->analysis().levelMapping(), stored.view.levels);
     QVERIFY(form_->settingsToStore().view == stored.view);
   }
@@ -214,7 +216,7 @@ class ViewMenuTest : public WindowTestBase {
     QTest::newRow("a later version") << QByteArray("version=2\n[view]\nscale=db\npalette=magma\n");
     QTest::newRow("no version") << QByteArray("[view]\nscale=db\n");
     QTest::newRow("values out of their choices")
-        << QByteArray("version=1\n[view]\ngain=3\nfloor=-7\npalette=jet\nbandLow=nan\nbandHigh=5\n"
+        << QByteArray("version=1\n[view]\ngain=3\nfloor=-7\npalette=jet\nbandLow=nan\nbandHigh=5\nfrequencyScale=cubic\n"
                       "[window]\ngeometry=1, 2, -5, 4\n");
   }
 
