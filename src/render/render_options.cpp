@@ -190,6 +190,11 @@ ParseResult parseRenderOptions(const std::vector<std::string>& arguments) {
   if (options.raw && options.any) note("--raw and --any exclude each other");
   if (operands.size() >= 2) {
     if (std::optional<std::string> wrong = lookConflict(options.look, formatForOutputName(operands[1]))) note(*wrong);
+    // The whole image's rows are the bins themselves; only a composed view has a scale's rows.
+    if (options.look.frequencyScale != FrequencyScale::kLinear && !options.view) {
+      note("--freq-scale " + std::string(frequencyScaleName(options.look.frequencyScale)) +
+           " needs --view: the whole spectrogram is written with its bins as rows, linear in frequency");
+    }
     // The range's image is the whole image's columns; a zoomed whole image has other columns.
     if ((options.fromSeconds || options.toSeconds) && !options.zoom.oneToOne()) {
       note("--from and --to need --zoom 1 for the image");
@@ -261,6 +266,10 @@ std::string usageText() {
       "  --palette NAME    grey (default), inverse-grey, viridis or magma; a colour map writes an\n"
       "                    RGB PNG and cannot go to PGM\n"
       "  --band F1:F2      only the frequencies from F1 to F2 Hz (the rows of that band)\n"
+      "  --freq-scale linear|log|mel\n"
+      "                    the frequency scale of the --view's height: linear (default), log10 of\n"
+      "                    the frequency from one bin, or mel; off linear, each row shows the\n"
+      "                    loudest of its bins\n"
       "  --axes            a frequency scale on the left and a time scale under the picture\n"
       "  --zoom Z          time zoom: 8x, 4x, 2x (pixels per column), 1 (default), 2, 4, ... 1024\n"
       "                    (columns per pixel, each pixel the maximum of its columns) or fit (the\n"

@@ -27,6 +27,7 @@
 #include "support/case_names.h"
 #include "support/wave_bytes.h"
 #include "view/frequency_band.h"
+#include "view/frequency_scale.h"
 #include "view/palettes.h"
 #include "view/view_composer.h"
 #include "view/zoom_level.h"
@@ -682,6 +683,7 @@ struct LookCase {
   LevelMapping levels;
   FrequencyBand band;
   Palette palette;
+  FrequencyScale frequencyScale = FrequencyScale::kLinear;
 };
 
 void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
@@ -716,7 +718,11 @@ TEST_P(RenderedLook, IsTheWindowsView) {
   tiles.setLevelMapping(c.levels);
   tiles.computeNow(0, tiles.width());
   ViewComposer composer;
-  composer.setRowBand(bandRows(c.band, 8000, 256));
+  if (c.frequencyScale == FrequencyScale::kLinear) {
+    composer.setRowBand(bandRows(c.band, 8000, 256));
+  } else {
+    composer.setMaxRows(scaleRows(c.frequencyScale, scaleEnds(c.frequencyScale, c.band, 8000, 256), 8000, 256, 50));
+  }
   GreyImage expected(40, 50);
   composer.compose(tiles, 5, expected);
 
@@ -743,6 +749,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{"BandInViridis", {"--band", "500:2000", "--palette", "viridis", "--scale", "db"},
                                {LevelScale::kDecibel, 1, -100}, {500, 2000}, Palette::kViridis},
                       LookCase{"Magma", {"--palette", "magma"}, {}, {}, Palette::kMagma},
+                      LookCase{"LogScaleInDecibels", {"--freq-scale", "log", "--scale", "db"},
+                               {LevelScale::kDecibel, 1, -100}, {}, Palette::kGrey, FrequencyScale::kLog},
+                      LookCase{"MelScaleOfABand", {"--freq-scale", "mel", "--band", "300:3000", "--palette", "magma"},
+                               {}, {300, 3000}, Palette::kMagma, FrequencyScale::kMel},
                       LookCase{"InverseGrey", {"--palette", "inverse-grey", "--gain", "2"}, {LevelScale::kLinear, 2, -100},
                                {}, Palette::kInverseGrey}),
     testing_support::CaseName());
