@@ -22,6 +22,7 @@
 #include "fixture_files.h"
 #include "window_test_base.h"
 #include "signal/signal_store.h"
+#include "view/frequency_scale.h"
 #include "support/scripted_dialogs.h"
 
 using spectrum::TForm1;
@@ -166,6 +167,42 @@ class ViewMenuTest : public WindowTestBase {
     settle();
     QTest::mouseMove(form_->PaintBox2, QPoint(11, 0));
     QCOMPARE(form_->StatusBar1->panelText(1), QString("Частота: 24000 Гц"));
+  }
+
+  // On the log scale the sine's bin 32 (3 kHz) lands on the row the scale gives, the readout
+  // reads the scale, Shift + wheel keeps the pointer's frequency, and «Линейная» brings back the
+  // picture as it was.
+  void aFrequencyScaleMovesTheRowsAndTheReadout() {
+    showWithSine(32767);
+    const spectrum::GreyImage linear = store_->viewImage;
+    const int height = linear.height();
+    choose(menu().frequencyScaleActions[1]);
+    settle();
+    QCOMPARE(menu().choices().frequencyScale, spectrum::FrequencyScale::kLog);
+    const spectrum::FrequencyBand ends{48000.0 / 512, 24000};
+    const double place = spectrum::heightOfFrequency(spectrum::FrequencyScale::kLog, ends, 3000) * height;
+    const int row = height - 1 - static_cast<int>(std::floor(place));
+    QCOMPARE(int{store_->viewImage.pixel(50, row)}, 255);
+    QCOMPARE(int{store_->viewImage.pixel(50, row + 20)}, 0);
+    QTest::mouseMove(form_->PaintBox2, QPoint(10, row));
+    const double read = spectrum::frequencyAtHeight(spectrum::FrequencyScale::kLog, ends,
+                                                    static_cast<double>(height - row) / height);
+    QCOMPARE(form_->StatusBar1->panelText(1), QString("Частота: %1 Гц").arg(std::lround(read)));
+
+    QWheelEvent wheel(QPointF(10, row), form_->PaintBox2->mapToGlobal(QPointF(10, row)), QPoint(), QPoint(0, 240),
+                      Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(form_->PaintBox2, &wheel);
+    settle();
+    const spectrum::FrequencyBand band = menu().choices().band;
+    QVERIFY(!band.whole());
+    const double kept = spectrum::frequencyAtHeight(spectrum::FrequencyScale::kLog, band,
+                                                    static_cast<double>(height - row) / height);
+    QVERIFY2(std::fabs(kept - read) < 1e-6 * read, qPrintable(QString::number(kept)));
+
+    menu().wholeBandAction->trigger();
+    choose(menu().frequencyScaleActions[0]);
+    settle();
+    QVERIFY(store_->viewImage == linear);
   }
 
   void scalesStandBesideThePicture() {

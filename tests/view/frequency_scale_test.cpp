@@ -197,6 +197,15 @@ TEST_P(ThreeTones, LandOnTheRowsTheFormulaGives) {
     ASSERT_TRUE(read.has_value());
     EXPECT_GE(*read, static_cast<double>(bin) * kRate / kFftSize * (1 - 1e-12)) << hz;
     EXPECT_LT(heightOfFrequency(scale, ends, *read) * kHeight - place, 1.0 + 1e-9) << hz;
+    // The level panel names the bin the row shows, and a marker set there stands on the row.
+    const std::optional<CellReading> cell =
+        view.cellAt(x, row, 0, store.viewImage, [](std::uint64_t, const CellReading&) {});
+    ASSERT_TRUE(cell.has_value());
+    EXPECT_EQ(cell->bin, bin) << hz;
+    EXPECT_EQ(cell->level, peak) << hz;
+    ASSERT_TRUE(view.setMarker(view.readoutInputAt(x, row, 0, 0)));
+    ASSERT_TRUE(view.markerInView(0).has_value());
+    EXPECT_EQ(view.markerInView(0)->y, row) << hz;
   }
   const Rows rows = scaleRows(scale, ends, kRate, kFftSize, kHeight);
   for (std::int32_t y = 0; y < kHeight; ++y) {
