@@ -62,8 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         LookCase{"LogScaleOfTheWholeImage",
                  {"--freq-scale", "log", "a", "b.png"},
-                 "--freq-scale log needs --view: the whole spectrogram is written with its bins as rows, linear in "
-                 "frequency",
+                 "",
+                 {{}, Palette::kGrey, {}, false, false, FrequencyScale::kLog}},
+        LookCase{"MelScaleOfAZoomedWholeImage",
+                 {"--freq-scale", "mel", "--zoom", "4", "a", "b.png"},
+                 "--freq-scale mel needs --view or --zoom 1: a zoomed whole image is written with its bins as rows",
                  {}},
         LookCase{"GainNotAPowerOfTwo", {"--gain", "3", "a", "b.png"}, "--gain must be 1, 2, 4, 8 or 16, not '3'", {}},
         LookCase{"UnknownScale", {"--scale", "log", "a", "b.png"}, "--scale must be linear or db, not 'log'", {}},

@@ -783,6 +783,39 @@ TEST_F(SpectrumRender, WholeImageInDecibelsOfABand) {
   EXPECT_TRUE(sameImage(readPgm(file("out.pgm")), expected));
 }
 
+// The whole image on a scale keeps its height, each row the maximum of the rows the scale gives
+// it, as a view of that height would show every column.
+TEST_F(SpectrumRender, WholeImageOnTheLogScaleOfABand) {
+  write("in.wav", waveFile(testSignal()));
+  const Outcome result = run({"--fft", "128", "--freq-scale", "log", "--band", "0:2000", "in.wav", "out.pgm"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  SignalStore store = builtStore(128, 0);
+  TiledSpectrogram tiles(1 << 24, 2);
+  tiles.setAnalysis(signalSpanOf(store), 1, analysisSettingsOf(store));
+  tiles.computeNow(0, tiles.width());
+  const ViewComposer::RowBand rows = bandRows({0, 2000}, 8000, 128);
+  ASSERT_EQ(rows.count, 32);
+  const FrequencyBand ends = scaleEnds(FrequencyScale::kLog, {0, 2000}, 8000, 128);
+  ASSERT_EQ(ends, (FrequencyBand{62.5, 2000}));
+  const std::vector<ViewComposer::RowBand> table = scaleRows(FrequencyScale::kLog, ends, 8000, 128, rows.count);
+  GreyImage expected(static_cast<std::int32_t>(tiles.width()), rows.count);
+  std::vector<ColumnBlock> blocks;
+  tiles.readColumns(0, tiles.width(), blocks);
+  for (const ColumnBlock& block : blocks) {
+    for (std::int32_t y = 0; y < rows.count; ++y) {
+      const ViewComposer::RowBand& span = table[static_cast<std::size_t>(y)];
+      for (std::int32_t x = 0; x < block.columnCount; ++x) {
+        std::uint8_t level = 0;
+        for (std::int32_t r = span.first; r < span.first + span.count; ++r) {
+          level = std::max(level, block.pixels[r * block.stride + x]);
+        }
+        expected.setPixel(static_cast<std::int32_t>(block.firstColumn) + x, y, level);
+      }
+    }
+  }
+  EXPECT_TRUE(sameImage(readPgm(file("out.pgm")), expected));
+}
+
 TEST_F(SpectrumRender, ColourMapIntoPgmIsAUsageError) {
   write("in.wav", waveFile(testSignal()));
   const Outcome result = run({"--palette", "viridis", "in.wav", "out.pgm"});
