@@ -262,10 +262,13 @@ std::optional<CellReading> SpectrogramView::cellAt(std::int32_t x, std::int32_t 
   std::optional<std::int32_t> row;
   if (look_.frequencyScale == FrequencyScale::kLinear) {
     row = spectrogramRowAt(y, picture.height(), shownRows(), settings.rows());
-  } else if (const std::vector<ViewComposer::RowBand> rows =
-                 scaleRows(look_.frequencyScale, shownBand(), store_.sampleRate, settings.fftSize, picture.height());
-             static_cast<std::size_t>(y) < rows.size()) {
-    row = loudestRow(x, scrollValue, rows[static_cast<std::size_t>(y)]);
+  } else {
+    // The composition's table, unless the picture is of another size than the view.
+    const ScaleRowsKey key{look_.frequencyScale, look_.band, store_.sampleRate, store_.fftSize, picture.height()};
+    std::vector<ViewComposer::RowBand> other;
+    if (!(key == scaleRowsKey_)) other = scaleRows(key.scale, shownBand(), key.sampleRate, key.fftSize, key.viewHeight);
+    const std::vector<ViewComposer::RowBand>& rows = key == scaleRowsKey_ ? scaleRows_ : other;
+    if (static_cast<std::size_t>(y) < rows.size()) row = loudestRow(x, scrollValue, rows[static_cast<std::size_t>(y)]);
   }
   if (span.empty() || !row) return std::nullopt;
   CellReading cell;

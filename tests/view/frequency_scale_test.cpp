@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 0 .. 1000 Hz is 0 .. 1000 mel: 500 mel is 391 Hz. Bin 0 is not shown.
         SpanCase{"MelWholeTwoRows", FrequencyScale::kMel, {}, 2000, 20, 2, {bins(20, 4, 10), bins(20, 1, 3)}},
         // Below the first bin, the lowest row shows bin 1, the nearest.
-        SpanCase{"MelWholeTwentyRowsBottom",
+        SpanCase{"MelBandBelowTheSecondBin",
                  FrequencyScale::kMel,
                  {0, 150},
                  2000,
@@ -254,7 +254,9 @@ TEST(ScaleTicks, LogMarksOneTwoFiveAsSpaceAllows) {
   // Crowded, the marks keep their spacing from the bottom up.
   const std::vector<AxisTick> few = scaledFrequencyTicks(FrequencyScale::kLog, ends, 200, 30, ",");
   ASSERT_GE(few.size(), 3U);
-  for (std::size_t i = 1; i < few.size(); ++i) EXPECT_GE(few[i - 1].pixel - few[i].pixel, 30 - 1e-9);
+  for (std::size_t i = 1; i < few.size(); ++i) {
+    EXPECT_GE(few[i - 1].pixel - few[i].pixel, 30 - 1e-9);
+  }
 }
 
 class ScaleTicksOnTheRows : public testing::TestWithParam<FrequencyScale> {};
@@ -264,7 +266,7 @@ class ScaleTicksOnTheRows : public testing::TestWithParam<FrequencyScale> {};
 TEST_P(ScaleTicksOnTheRows, StandWhereTheReadoutReadsTheirFrequency) {
   const FrequencyScale scale = GetParam();
   const FrequencyBand ends = scaleEnds(scale, {}, kRate, kFftSize);
-  const std::vector<AxisTick> ticks = scaledFrequencyTicks(scale, ends, kHeight, 40, ",");
+  const std::vector<AxisTick> ticks = scaledFrequencyTicks(scale, ends, kHeight, 40, ".");
   ASSERT_GE(ticks.size(), 4U);
   ReadoutInput input;
   input.sampleCount = 1;
@@ -275,7 +277,9 @@ TEST_P(ScaleTicksOnTheRows, StandWhereTheReadoutReadsTheirFrequency) {
   input.bandLowHz = ends.lowHz;
   input.bandHighHz = ends.highHz;
   for (std::size_t i = 0; i < ticks.size(); ++i) {
-    if (i > 0) EXPECT_GE(ticks[i - 1].pixel - ticks[i].pixel, 40 - 1e-9);
+    if (i > 0) {
+      EXPECT_GE(ticks[i - 1].pixel - ticks[i].pixel, 40 - 1e-9);
+    }
     input.y = static_cast<std::int32_t>(std::lround(ticks[i].pixel));
     const double hz = *readoutFrequency(input);
     // The readout at the mark's pixel reads the mark's frequency, to within a row.
