@@ -1,6 +1,7 @@
 // What a change of the look costs on a 1920 x 1080 view whose columns are computed: another level
 // scale, floor or gain (each visible tile's levels made again from its magnitudes, then the view
-// composed), another band (the view composed from other rows) and another palette (nothing of the
+// composed), another band (the view composed from other rows), another frequency scale (its row
+// table made and the view composed from it) and another palette (nothing of the
 // spectrogram at all: the view is composed again and drawn through another colour table).
 // Wall-clock medians of several changes, with the threads and cache the viewer uses; and the bytes
 // a cached pixel costs.
@@ -14,6 +15,7 @@
 #include "analysis/tiled_spectrogram.h"
 #include "common/memory_reuse.h"
 #include "view/frequency_band.h"
+#include "view/frequency_scale.h"
 #include "view/view_composer.h"
 
 namespace spectrum::bench {
@@ -75,6 +77,13 @@ void measure(const AnalysisSettings& settings) {
                                  settings.fftSize));
   });
   composer.setRowBand({});
+  // Another frequency scale: its row table made (as the view makes it at a switch) and the view
+  // composed from the maxima of the rows' bins; then back to the linear area averaging.
+  const double frequencyScale = timed([&](int r) {
+    const FrequencyScale chosen = r % 2 == 0 ? FrequencyScale::kLog : FrequencyScale::kMel;
+    composer.setMaxRows(scaleRows(chosen, scaleEnds(chosen, {}, 48000, settings.fftSize), 48000, settings.fftSize, 1080));
+  });
+  const double linearScale = timed([&](int) { composer.setMaxRows({}); });
   const double palette = timed([](int) {});
   std::vector<ColumnBlock> blocks;
   tiles.readColumns(0, 1, blocks);
@@ -82,9 +91,10 @@ void measure(const AnalysisSettings& settings) {
     tiles.setLevelMapping(r % 2 == 0 ? LevelMapping{} : LevelMapping{LevelScale::kDecibel, 1, -60});
   });
   std::printf("N=%4d shift /%-2d rows %4d, tile %5lld columns: dB/lin x2 %5.2f ms, floor %5.2f ms, gain %5.2f ms, "
-              "back to linear %4.2f ms, band %4.2f ms, palette %4.2f ms\n",
+              "back to linear %4.2f ms, band %4.2f ms, palette %4.2f ms, log/mel scale %4.2f ms, "
+              "linear scale %4.2f ms\n",
               settings.fftSize, settings.shiftDivisor, settings.rows(), static_cast<long long>(tiles.tileColumns()),
-              scale, floor, gain, linear, band, palette);
+              scale, floor, gain, linear, band, palette, frequencyScale, linearScale);
 }
 
 }  // namespace

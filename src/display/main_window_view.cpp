@@ -35,8 +35,8 @@ void TForm1::updateAxes() {
   const AxesPlacement placement = view_.axesPlacement(ScrollBar1->value());
   TimeAxis->setTicks(timeTicks(placement.firstSecond, placement.secondsPerColumn * PaintBox2->columnScale(),
                                PaintBox2->width(), TimeAxis->labelSpacing(), placement.clock, separator));
-  FrequencyAxis->setTicks(frequencyTicks(placement.shown.lowHz, placement.shown.highHz, PaintBox2->height(),
-                                         FrequencyAxis->labelSpacing(), separator));
+  FrequencyAxis->setTicks(scaledFrequencyTicks(placement.scale, placement.shown, PaintBox2->height(),
+                                               FrequencyAxis->labelSpacing(), separator));
 }
 
 void TForm1::viewChoicesChanged() {
@@ -74,15 +74,8 @@ void TForm1::askFrequencyBand() {
 void TForm1::PaintBox2ShiftWheel(double steps, int y) {
   guarded([&] {
     if (store_.sampleCount <= 0 || store_.sampleRate <= 0 || store_.fftSize <= 0 || PaintBox2->viewHeight() <= 0) return;
-    const FrequencyBand shown = view_.shownBand();
-    const double pointer =
-        shown.lowHz + (shown.highHz - shown.lowHz) * (PaintBox2->viewHeight() - y) / PaintBox2->viewHeight();
-    const double nyquist = store_.sampleRate / 2.0;
-    // Two bins at least, so that a band always shows something to tell apart.
-    const double leastWidth = 2.0 * store_.sampleRate / store_.fftSize;
     ViewChoices choices = ViewMenu1->choices();
-    choices.band = zoomedBand(choices.band.whole() ? FrequencyBand{} : shown, pointer, std::pow(kBandNotch, steps),
-                              nyquist, leastWidth);
+    choices.band = view_.zoomedBandAt(y, std::pow(kBandNotch, steps));
     ViewMenu1->setChoices(choices);
   });
 }

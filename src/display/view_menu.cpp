@@ -65,6 +65,9 @@ ViewMenu::ViewMenu(QMenuBar* bar, QObject* parent) : QObject(parent) {
   for (const Palette palette : kPalettes) palettes.append(paletteText(palette));
   paletteActions = exclusiveItems(paletteMenu, palettes);
 
+  frequencyScaleMenu = menu->addMenu(tr("Частотная шкала"));
+  frequencyScaleActions = exclusiveItems(frequencyScaleMenu, {tr("Линейная"), tr("Логарифмическая"), tr("Мел")});
+
   menu->addSeparator();
   bandAction = menu->addAction(tr("Полоса частот…"));
   wholeBandAction = menu->addAction(tr("Вся полоса"));
@@ -74,7 +77,8 @@ ViewMenu::ViewMenu(QMenuBar* bar, QObject* parent) : QObject(parent) {
   devicePixelsAction = menu->addAction(tr("Столбец на точку экрана"));
   devicePixelsAction->setCheckable(true);
 
-  for (const std::vector<QAction*>* actions : {&brightnessActions, &floorActions, &paletteActions}) {
+  for (const std::vector<QAction*>* actions :
+       {&brightnessActions, &floorActions, &paletteActions, &frequencyScaleActions}) {
     for (QAction* action : *actions) connect(action, &QAction::triggered, this, &ViewMenu::fromActions);
   }
   connect(axesAction, &QAction::triggered, this, &ViewMenu::fromActions);
@@ -112,6 +116,9 @@ void ViewMenu::fromActions() {
   for (std::size_t i = 0; i < paletteActions.size(); ++i) {
     if (paletteActions[i]->isChecked()) choices.palette = kPalettes[i];
   }
+  for (std::size_t i = 0; i < frequencyScaleActions.size(); ++i) {
+    if (frequencyScaleActions[i]->isChecked()) choices.frequencyScale = kFrequencyScales[i];
+  }
   choices.axes = axesAction->isChecked();
   choices.devicePixels = devicePixelsAction->isChecked();
   setChoices(choices);
@@ -129,6 +136,9 @@ void ViewMenu::showChoices() {
   // The floor means something on the decibel scale only.
   floorMenu->setEnabled(decibel);
   for (std::size_t i = 0; i < paletteActions.size(); ++i) paletteActions[i]->setChecked(kPalettes[i] == choices_.palette);
+  for (std::size_t i = 0; i < frequencyScaleActions.size(); ++i) {
+    frequencyScaleActions[i]->setChecked(kFrequencyScales[i] == choices_.frequencyScale);
+  }
   wholeBandAction->setEnabled(!choices_.band.whole());
   axesAction->setChecked(choices_.axes);
   devicePixelsAction->setChecked(choices_.devicePixels);

@@ -12,7 +12,7 @@ class QMenuBar;
 
 namespace spectrum {
 
-// The menu «Вид»: brightness scale, its floor, palette, frequency band and scales. It keeps the
+// The menu «Вид»: brightness scale, its floor, palette, frequency scale, frequency band and scales. It keeps the
 // choices and says when the user changes one; the window asks for the band's frequencies itself.
 class ViewMenu : public QObject {
   Q_OBJECT
@@ -28,6 +28,7 @@ class ViewMenu : public QObject {
   QMenu* brightnessMenu;  // Яркость
   QMenu* floorMenu;       // Нижний предел
   QMenu* paletteMenu;     // Палитра
+  QMenu* frequencyScaleMenu;  // Частотная шкала
   QAction* bandAction;       // Полоса частот…
   QAction* wholeBandAction;  // Вся полоса
   QAction* axesAction;       // Шкалы
@@ -35,6 +36,7 @@ class ViewMenu : public QObject {
   std::vector<QAction*> brightnessActions;  // gains 1 .. 16, then the decibel scale
   std::vector<QAction*> floorActions;       // as kLevelFloorsDb
   std::vector<QAction*> paletteActions;     // as kPalettes
+  std::vector<QAction*> frequencyScaleActions;  // as kFrequencyScales
 
  signals:
   void changed();

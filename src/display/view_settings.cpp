@@ -76,6 +76,9 @@ StoredSettings readStoredSettings(QSettings& store) {
   const std::optional<double> low = finiteNumber(store, QStringLiteral("view/bandLow"));
   const std::optional<double> high = finiteNumber(store, QStringLiteral("view/bandHigh"));
   if (low && high && *low >= 0 && *high > *low) view.band = {*low, *high};
+  view.frequencyScale =
+      frequencyScaleNamed(store.value(QStringLiteral("view/frequencyScale")).toString().toStdString())
+          .value_or(FrequencyScale::kLinear);
   view.axes = store.value(QStringLiteral("view/axes")).toString() == QStringLiteral("true");
   view.devicePixels = store.value(QStringLiteral("view/devicePixels")).toString() == QStringLiteral("true");
   const std::string window = store.value(QStringLiteral("analysis/window")).toString().toStdString();
@@ -117,6 +120,9 @@ void writeStoredSettings(QSettings& store, const StoredSettings& settings) {
     store.setValue(QStringLiteral("view/bandLow"), view.band.lowHz);
     store.setValue(QStringLiteral("view/bandHigh"), view.band.highHz);
   }
+  const std::string_view frequencyScale = frequencyScaleName(view.frequencyScale);
+  store.setValue(QStringLiteral("view/frequencyScale"),
+                 QString::fromLatin1(frequencyScale.data(), static_cast<qsizetype>(frequencyScale.size())));
   store.setValue(QStringLiteral("view/axes"), view.axes ? QStringLiteral("true") : QStringLiteral("false"));
   store.setValue(QStringLiteral("view/devicePixels"), view.devicePixels ? QStringLiteral("true") : QStringLiteral("false"));
   store.setValue(QStringLiteral("analysis/window"), QString::fromUtf8(windowName(settings.window)));

@@ -9,6 +9,7 @@
 #include "common/number_format.h"
 #include "common/translation.h"
 #include "view/axis_ticks.h"
+#include "view/frequency_scale.h"
 
 namespace spectrum {
 
@@ -91,7 +92,7 @@ void frameWithAxes(const GreyImage& picture, const AxesPlacement& placement, Gre
   // A decimal point, as the renderer writes numbers in the C locale's way everywhere else.
   const std::string separator = ".";
   const std::vector<AxisTick> frequencies =
-      frequencyTicks(placement.shown.lowHz, placement.shown.highHz, picture.height(), 2 * (kGlyphHeight + kGap), separator);
+      scaledFrequencyTicks(placement.scale, placement.shown, picture.height(), 2 * (kGlyphHeight + kGap), separator);
   std::int32_t widest = textWidth("0" + translate("AxisTicks", " Гц"));
   for (const AxisTick& tick : frequencies) widest = std::max(widest, textWidth(tick.label));
   const std::int32_t left = widest + kGap + kTickLength;

@@ -15,6 +15,8 @@
 #include "export/look_image.h"
 #include "export/spilled_spectrogram.h"
 #include "view/frequency_band.h"
+#include "view/frequency_scale.h"
+#include "view/view_composer.h"
 
 namespace spectrum {
 
@@ -31,10 +33,13 @@ void reportOrStop(TaskProgress& task, std::int64_t done, std::int64_t total) {
   if (task.stopRequested()) throw WriteStopped{};
 }
 
-// The band's rows of columns, in memory, computed a round of tiles at a time.
-GreyImage columnsInMemory(TiledSpectrogram& tiles, ColumnRange columns, ViewComposer::RowBand rows, TaskProgress& task,
-                          std::int64_t total) {
+// The band's rows of columns, in memory, computed a round of tiles at a time. With scaleRows (a
+// log or mel scale's table, one entry an image row), each image row is the maximum of its rows.
+GreyImage columnsInMemory(TiledSpectrogram& tiles, ColumnRange columns, ViewComposer::RowBand rows,
+                          const std::vector<ViewComposer::RowBand>& scaleRows, TaskProgress& task, std::int64_t total) {
   GreyImage image(static_cast<std::int32_t>(columns.size()), rows.count);
+  ViewComposer scaled;
+  scaled.setMaxRows(scaleRows);
   const std::int64_t round = tiles.tileColumns() * kTilesPerRound;
   std::vector<ColumnBlock> blocks;
   for (std::int64_t first = columns.first; first < columns.end; first += round) {
@@ -42,6 +47,16 @@ GreyImage columnsInMemory(TiledSpectrogram& tiles, ColumnRange columns, ViewComp
     tiles.computeNow(first, end);
     blocks.clear();
     tiles.readColumns(first, end, blocks);
+    if (!scaleRows.empty()) {
+      // The round's columns composed as the view composes them, then copied into place.
+      GreyImage round(static_cast<std::int32_t>(end - first), rows.count);
+      scaled.compose(tiles, first, round);
+      for (std::int32_t y = 0; y < rows.count; ++y) {
+        std::memcpy(image.row(y) + (first - columns.first), round.row(y), static_cast<std::size_t>(round.width()));
+      }
+      reportOrStop(task, end - columns.first, total);
+      continue;
+    }
     for (const ColumnBlock& block : blocks) {
       for (std::int32_t y = 0; y < rows.count; ++y) {
         std::memcpy(image.row(y) + (block.firstColumn - columns.first), block.pixels + (rows.first + y) * block.stride,
@@ -77,6 +92,13 @@ void writeColumnsInLook(const AnalysedSignal& signal, const ViewChoices& look, C
   placement.clock = static_cast<double>(signal.span.count) / std::max(signal.sampleRate, 1) >= 3600;
   placement.shown = shownFrequencies(rows, signal.sampleRate, settings.fftSize);
   if (rows.count == 0) rows = {0, settings.rows()};
+  // On a log or mel scale the image keeps the band's height, its rows split on the scale.
+  std::vector<ViewComposer::RowBand> scaled;
+  if (look.frequencyScale != FrequencyScale::kLinear) {
+    placement.scale = look.frequencyScale;
+    placement.shown = scaleEnds(look.frequencyScale, look.band, signal.sampleRate, settings.fftSize);
+    scaled = scaleRows(look.frequencyScale, placement.shown, signal.sampleRate, settings.fftSize, rows.count);
+  }
 
   TiledSpectrogram tiles(kPassingCacheBytes, defaultBuildThreads());
   tiles.setAnalysis(signal.span, signal.generation, settings);
@@ -86,8 +108,8 @@ void writeColumnsInLook(const AnalysedSignal& signal, const ViewChoices& look, C
   const bool fits = static_cast<std::uint64_t>(columns.size()) * static_cast<std::uint64_t>(rows.count) <= bound;
   // The writer recolours and frames an image in memory; only the plain grey picture can come from
   // the temporary file.
-  if (fits || look.palette != Palette::kGrey || look.axes) {
-    GreyImage image = columnsInMemory(tiles, columns, rows, task, total);
+  if (fits || look.palette != Palette::kGrey || look.axes || !scaled.empty()) {
+    GreyImage image = columnsInMemory(tiles, columns, rows, scaled, task, total);
     writeInLook(image, look, placement, format, output, reportingRows(task, columns.size(), total));
     return;
   }

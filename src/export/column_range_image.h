@@ -29,10 +29,11 @@ struct AnalysedSignal {
 };
 
 // Writes spectrogram columns [columns.first, columns.end) as the whole image shows them in the look:
-// one pixel per column, not stretched, in the look's levels, only its band's rows, through its palette
+// one pixel per column, not stretched, in the look's levels, only its band's rows (on a log or mel
+// scale as many rows, split on the scale as the view splits its height), through its palette
 // and, with look.axes, framed by scales whose time starts at the first column's. The columns are
-// computed a few tiles at a time; a plain grey picture larger than the memory bound goes through a
-// temporary file as the whole image does, any other is held in memory to be coloured and framed.
+// computed a few tiles at a time; a plain grey picture of linear frequency larger than the memory
+// bound goes through a temporary file as the whole image does, any other is held in memory.
 // Reports to task the columns computed and then the rows written, as one count; throws WriteStopped
 // when it is asked to stop, AppError for columns outside the spectrogram and for write failures.
 void writeColumnsInLook(const AnalysedSignal& signal, const ViewChoices& look, ColumnRange columns, ImageFormat format,

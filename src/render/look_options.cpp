@@ -22,7 +22,8 @@ bool isOneOf(const Choices& choices, std::int32_t value) {
 }  // namespace
 
 bool isLookOption(std::string_view name) {
-  return name == "--gain" || name == "--scale" || name == "--floor" || name == "--palette" || name == "--band";
+  return name == "--gain" || name == "--scale" || name == "--floor" || name == "--palette" || name == "--band" ||
+         name == "--freq-scale";
 }
 
 std::optional<std::string> parseLookOption(std::string_view name, const std::string& value, ViewChoices& look) {
@@ -52,6 +53,10 @@ std::optional<std::string> parseLookOption(std::string_view name, const std::str
       return "--band must be F1:F2, frequencies in Hz with 0 <= F1 < F2, not '" + value + "'";
     }
     look.band = *band;
+  } else if (name == "--freq-scale") {
+    const std::optional<FrequencyScale> scale = frequencyScaleNamed(value);
+    if (!scale) return "--freq-scale must be linear, log or mel, not '" + value + "'";
+    look.frequencyScale = *scale;
   }
   return std::nullopt;
 }

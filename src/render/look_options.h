@@ -9,7 +9,7 @@
 
 namespace spectrum {
 
-// --gain, --scale, --floor, --palette and --band: the «Вид» choices on the command line.
+// --gain, --scale, --floor, --palette, --band and --freq-scale: the «Вид» choices on the command line.
 bool isLookOption(std::string_view name);
 
 // Sets the option's choice from its value, or says what is wrong with the value.

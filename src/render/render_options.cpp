@@ -205,6 +205,11 @@ ParseResult parseRenderOptions(const std::vector<std::string>& arguments) {
   if (options.raw && options.any) note("--raw and --any exclude each other");
   if (operands.size() >= 2) {
     if (std::optional<std::string> wrong = lookConflict(options.look, formatForOutputName(operands[1]))) note(*wrong);
+    // A zoomed whole image's rows are the bins themselves; a view and the columns at 1:1 take the scale.
+    if (options.look.frequencyScale != FrequencyScale::kLinear && !options.view && !options.zoom.oneToOne()) {
+      note("--freq-scale " + std::string(frequencyScaleName(options.look.frequencyScale)) +
+           " needs --view or --zoom 1: a zoomed whole image is written with its bins as rows");
+    }
     // The range's image is the whole image's columns; a zoomed whole image has other columns.
     if ((options.fromSeconds || options.toSeconds) && !options.zoom.oneToOne()) {
       note("--from and --to need --zoom 1 for the image");
@@ -282,6 +287,10 @@ std::string usageText() {
       "  --palette NAME    grey (default), inverse-grey, viridis or magma; a colour map writes an\n"
       "                    RGB PNG and cannot go to PGM\n"
       "  --band F1:F2      only the frequencies from F1 to F2 Hz (the rows of that band)\n"
+      "  --freq-scale linear|log|mel\n"
+      "                    the frequency scale of the height: linear (default), log10 of the\n"
+      "                    frequency from one bin, or mel; off linear, each row shows the loudest\n"
+      "                    of its bins (a whole image keeps its height; not with a zoomed one)\n"
       "  --axes            a frequency scale on the left and a time scale under the picture\n"
       "  --zoom Z          time zoom: 8x, 4x, 2x (pixels per column), 1 (default), 2, 4, ... 1024\n"
       "                    (columns per pixel, each pixel the maximum of its columns) or fit (the\n"

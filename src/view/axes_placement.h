@@ -1,6 +1,7 @@
 #pragma once
 
 #include "view/frequency_band.h"
+#include "view/frequency_scale.h"
 
 namespace spectrum {
 
@@ -10,6 +11,7 @@ struct AxesPlacement {
   double secondsPerColumn = 0;   // of a picture column: a view pixel, when the picture is the view
   bool clock = false;            // h:mm:ss labels (recordings of an hour or more)
   FrequencyBand shown;           // the frequencies of the picture's height, bottom to top
+  FrequencyScale scale = FrequencyScale::kLinear;  // how the height divides them
 };
 
 }  // namespace spectrum

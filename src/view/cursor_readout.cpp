@@ -64,6 +64,10 @@ ReadoutTexts cursorReadout(const ReadoutInput& input, std::string_view decimalSe
 std::optional<double> readoutFrequency(const ReadoutInput& input) {
   if (input.viewHeight <= 0) return std::nullopt;
   const std::int64_t rowsFromBottom = std::int64_t{input.viewHeight} - input.y;
+  if (input.frequencyScale != FrequencyScale::kLinear) {
+    return frequencyAtHeight(input.frequencyScale, {input.bandLowHz, input.bandHighHz},
+                             static_cast<double>(rowsFromBottom) / input.viewHeight);
+  }
   if (input.bandHighHz > input.bandLowHz) {
     return static_cast<double>(input.bandLowHz + static_cast<long double>(rowsFromBottom) / input.viewHeight *
                                                      (input.bandHighHz - input.bandLowHz));

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "view/frequency_scale.h"
+
 namespace spectrum {
 
 // Everything the status bar's readout needs at one mouse move.
@@ -20,6 +22,8 @@ struct ReadoutInput {
   // The frequencies the view's height spans when a band is shown; both 0 for the whole range.
   double bandLowHz = 0;
   double bandHighHz = 0;
+  // On a log or mel scale the band's fields hold the ends of the height, always.
+  FrequencyScale frequencyScale = FrequencyScale::kLinear;
 };
 
 struct ReadoutTexts {

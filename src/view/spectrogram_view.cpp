@@ -73,11 +73,45 @@ void SpectrogramView::setLook(const ViewChoices& look) {
 }
 
 ViewComposer::RowBand SpectrogramView::shownRows() const {
+  if (look_.frequencyScale != FrequencyScale::kLinear) return {};
   return bandRows(look_.band, store_.sampleRate, store_.fftSize);
 }
 
 FrequencyBand SpectrogramView::shownBand() const {
+  if (look_.frequencyScale != FrequencyScale::kLinear) {
+    return scaleEnds(look_.frequencyScale, look_.band, store_.sampleRate, store_.fftSize);
+  }
   return shownFrequencies(shownRows(), store_.sampleRate, store_.fftSize);
+}
+
+double SpectrogramView::frequencyAtRow(std::int32_t y) const {
+  const FrequencyBand shown = shownBand();
+  const double height = viewHeight_ > 0 ? static_cast<double>(viewHeight_ - y) / viewHeight_ : 0;
+  if (look_.frequencyScale != FrequencyScale::kLinear) return frequencyAtHeight(look_.frequencyScale, shown, height);
+  return shown.lowHz + (shown.highHz - shown.lowHz) * (viewHeight_ - y) / std::max(viewHeight_, 1);
+}
+
+FrequencyBand SpectrogramView::zoomedBandAt(std::int32_t y, double factor) const {
+  const double nyquist = store_.sampleRate / 2.0;
+  // Two bins at least, so that a band always shows something to tell apart.
+  const double leastWidth = 2.0 * store_.sampleRate / std::max(store_.fftSize, 1);
+  const FrequencyBand shown = shownBand();
+  if (look_.frequencyScale != FrequencyScale::kLinear) {
+    return zoomedBandOnScale(look_.frequencyScale, shown, frequencyAtRow(y), factor, store_.sampleRate,
+                             store_.fftSize, leastWidth);
+  }
+  return zoomedBand(look_.band.whole() ? FrequencyBand{} : shown, frequencyAtRow(y), factor, nyquist, leastWidth);
+}
+
+void SpectrogramView::prepareScaleRows() {
+  const ScaleRowsKey key{look_.frequencyScale, look_.band, store_.sampleRate, store_.fftSize, viewHeight_};
+  if (key == scaleRowsKey_) return;
+  scaleRowsKey_ = key;
+  scaleRows_.clear();
+  if (key.scale != FrequencyScale::kLinear) {
+    scaleRows_ = scaleRows(key.scale, shownBand(), key.sampleRate, key.fftSize, key.viewHeight);
+  }
+  composer_.setMaxRows(scaleRows_);
 }
 
 void SpectrogramView::setViewport(std::int32_t width, std::int32_t height) {
@@ -148,6 +182,7 @@ ViewComposition SpectrogramView::compose(std::int32_t scrollValue, GreyImage& im
   overviewShown_ = composition.overview;
   overviewExact_ = composition.exact;
   composer_.setRowBand(shownRows());
+  prepareScaleRows();
   composer_.compose(tiles_, &peaks_, geometry, scrollValue, image);
   composition.pending = composer_.pending();
   composition.shown = composer_.shown();
@@ -194,6 +229,7 @@ AxesPlacement SpectrogramView::axesPlacement(std::int32_t scrollValue) const {
   placement.secondsPerColumn = secondsPerColumn * columnsPerViewPixel();
   placement.clock = static_cast<double>(store_.sampleCount) / rate >= 3600;
   placement.shown = shownBand();
+  placement.scale = look_.frequencyScale;
   return placement;
 }
 
@@ -208,7 +244,8 @@ ReadoutInput SpectrogramView::readoutInputAt(std::int32_t x, std::int32_t y, std
   input.firstColumn = scrollValue;
   input.shiftIndex = shiftIndex;
   input.viewHeight = viewHeight_;
-  if (!look_.band.whole()) {
+  input.frequencyScale = look_.frequencyScale;
+  if (!look_.band.whole() || look_.frequencyScale != FrequencyScale::kLinear) {
     const FrequencyBand shown = shownBand();
     input.bandLowHz = shown.lowHz;
     input.bandHighHz = shown.highHz;
@@ -229,7 +266,17 @@ std::optional<CellReading> SpectrogramView::cellAt(std::int32_t x, std::int32_t 
   span.first = std::max<std::int64_t>(span.first, 0);
   span.end = std::min<std::int64_t>(span.end, store_.columnCount);
   const AnalysisSettings settings = analysisSettingsOf(store_);
-  const std::optional<std::int32_t> row = spectrogramRowAt(y, picture.height(), shownRows(), settings.rows());
+  std::optional<std::int32_t> row;
+  if (look_.frequencyScale == FrequencyScale::kLinear) {
+    row = spectrogramRowAt(y, picture.height(), shownRows(), settings.rows());
+  } else {
+    // The composition's table, unless the picture is of another size than the view.
+    const ScaleRowsKey key{look_.frequencyScale, look_.band, store_.sampleRate, store_.fftSize, picture.height()};
+    std::vector<ViewComposer::RowBand> other;
+    if (!(key == scaleRowsKey_)) other = scaleRows(key.scale, shownBand(), key.sampleRate, key.fftSize, key.viewHeight);
+    const std::vector<ViewComposer::RowBand>& rows = key == scaleRowsKey_ ? scaleRows_ : other;
+    if (static_cast<std::size_t>(y) < rows.size()) row = loudestRow(x, scrollValue, rows[static_cast<std::size_t>(y)]);
+  }
   if (span.empty() || !row) return std::nullopt;
   CellReading cell;
   cell.level = picture.pixel(x, y);
@@ -254,6 +301,26 @@ std::optional<CellReading> SpectrogramView::cellAt(std::int32_t x, std::int32_t 
                       found(ticket, answer);
                     });
   return cell;
+}
+
+std::int32_t SpectrogramView::loudestRow(std::int32_t x, std::int32_t scrollValue, ViewComposer::RowBand rows) const {
+  if (rows.count <= 1) return rows.first;
+  const ZoomGeometry geometry = this->geometry();
+  std::vector<ColumnBlock> blocks;
+  if (geometry.overviewBins()) {
+    const std::int64_t column = geometry.sourcePosition(scrollValue) + x;
+    peaks_.readColumns(column, column + 1, blocks);
+  } else {
+    const std::int64_t column = geometry.columnsAt(scrollValue, x).first;
+    tiles_.readColumns(column, column + 1, blocks);
+  }
+  if (blocks.empty()) return rows.first + rows.count / 2;
+  const ColumnBlock& block = blocks.front();
+  std::int32_t loudest = rows.first;
+  for (std::int32_t row = rows.first; row < rows.first + rows.count; ++row) {
+    if (block.pixels[row * block.stride] > block.pixels[loudest * block.stride]) loudest = row;
+  }
+  return loudest;
 }
 
 bool SpectrogramView::setMarker(const ReadoutInput& input) {
@@ -282,9 +349,13 @@ std::optional<ViewPixel> SpectrogramView::markerInView(std::int32_t scrollValue)
   // Zoomed in, a column is several pixels wide: the cross stands in its middle.
   if (zoom_.kind == ZoomLevel::Kind::kIn) *x = std::min<std::int64_t>(*x + zoom_.factor / 2, viewWidth_ - 1);
   FrequencyBand shown{0, store_.sampleRate / 2.0};
-  if (!look_.band.whole()) shown = shownBand();
+  if (!look_.band.whole() || look_.frequencyScale != FrequencyScale::kLinear) shown = shownBand();
   const double height = viewHeight_;
-  const long double y = height - (marker_->frequencyHz - shown.lowHz) / (shown.highHz - shown.lowHz) * height;
+  long double y = height - (marker_->frequencyHz - shown.lowHz) / (shown.highHz - shown.lowHz) * height;
+  if (look_.frequencyScale != FrequencyScale::kLinear) {
+    if (!(marker_->frequencyHz > 0) && look_.frequencyScale == FrequencyScale::kLog) return std::nullopt;
+    y = height - heightOfFrequency(look_.frequencyScale, shown, marker_->frequencyHz) * height;
+  }
   const long double row = std::nearbyint(y);
   if (!(row >= 0 && row < height)) return std::nullopt;
   return ViewPixel{static_cast<std::int32_t>(*x), static_cast<std::int32_t>(row)};

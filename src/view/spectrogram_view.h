@@ -101,9 +101,15 @@ class SpectrogramView {
   // The look. Another level mapping takes effect at the next composition, without a transform.
   void setLook(const ViewChoices& look);
   const ViewChoices& look() const { return look_; }
-  // The band's rows and the frequencies they span, at the current analysis.
+  // The band's rows and the frequencies they span, at the current analysis: on a log or mel
+  // scale all rows, and the ends of the scale (scaleEnds).
   ViewComposer::RowBand shownRows() const;
   FrequencyBand shownBand() const;
+  // The frequency at the bottom edge of view row y (the readout's), on the look's scale.
+  double frequencyAtRow(std::int32_t y) const;
+  // The look's band narrowed (factor < 1) or widened about view row y, which keeps its frequency:
+  // what Shift with the wheel does. Two bins wide at least.
+  FrequencyBand zoomedBandAt(std::int32_t y, double factor) const;
 
   // The view's size in view pixels (the picture's, which makeFFT also sets).
   void setViewport(std::int32_t width, std::int32_t height);
@@ -188,11 +194,28 @@ class SpectrogramView {
  private:
   void setAnalysisOf(TiledSpectrogram& tiles);
   void requestShown(const ZoomGeometry& geometry, std::int32_t scrollValue);
+  // Gives the composer the rows of the look's frequency scale, built once per scale, band,
+  // analysis and height.
+  void prepareScaleRows();
+  // The spectrogram row of rows that view pixel (x, y) shows at its loudest: the loudest bin of
+  // a scale row's span in the column shown there (its middle while the column is not ready).
+  std::int32_t loudestRow(std::int32_t x, std::int32_t scrollValue, ViewComposer::RowBand rows) const;
+
+  struct ScaleRowsKey {
+    FrequencyScale scale = FrequencyScale::kLinear;
+    FrequencyBand band;
+    std::int32_t sampleRate = 0;
+    std::int32_t fftSize = 0;
+    std::int32_t viewHeight = 0;
+    bool operator==(const ScaleRowsKey&) const = default;
+  };
 
   SignalStore& store_;
   TiledSpectrogram tiles_;
   PeakColumns peaks_;  // the zoomed-out overviews, from tiles_ where it has the columns
   ZoomedComposer composer_;
+  ScaleRowsKey scaleRowsKey_;
+  std::vector<ViewComposer::RowBand> scaleRows_;  // of scaleRowsKey_; empty on the linear scale
   LoudestFrameSearch cellSearch_;  // the cell under the pointer of an overview pixel
   ViewChoices look_;
   std::int32_t viewWidth_ = 0;

@@ -5,6 +5,7 @@
 
 #include "analysis/level_mapping.h"
 #include "view/frequency_band.h"
+#include "view/frequency_scale.h"
 #include "view/palettes.h"
 
 namespace spectrum {
@@ -20,6 +21,8 @@ struct ViewChoices {
   // On a screen of several device pixels to a point: one spectrogram column (and row) per device
   // pixel, instead of a block of them per column.
   bool devicePixels = false;
+  // How the height divides the frequencies; off the linear scale, rows show their bins' maximum.
+  FrequencyScale frequencyScale = FrequencyScale::kLinear;
   bool operator==(const ViewChoices&) const = default;
 };
 

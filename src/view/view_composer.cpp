@@ -71,6 +71,10 @@ void startSums(std::uint32_t* __restrict sums, const std::uint8_t* __restrict a,
   for (std::int32_t i = 0; i < n; ++i) sums[i] = weightA * a[i] + weightB * b[i];
 }
 
+void takeMaximum(std::uint8_t* __restrict out, const std::uint8_t* __restrict source, std::int32_t n) {
+  for (std::int32_t i = 0; i < n; ++i) out[i] = std::max(out[i], source[i]);
+}
+
 void addToSums(std::uint32_t* __restrict sums, const std::uint8_t* __restrict source, std::uint32_t weight,
                std::int32_t n) {
   for (std::int32_t i = 0; i < n; ++i) sums[i] += weight * source[i];
@@ -121,6 +125,10 @@ void ViewComposer::compose(const ColumnSource& source, std::int64_t position, Gr
   }
   if (covered < shownTo) pending_.push_back({covered, shownTo});
 
+  if (maxRows_.size() == static_cast<std::size_t>(viewHeight)) {
+    composeMaxRows(position, allRows, view);
+    return;
+  }
   prepareRows(sourceHeight, viewHeight);
   std::int32_t widest = 0;
   for (const ColumnBlock& block : blocks_) widest = std::max(widest, block.columnCount);
@@ -153,6 +161,28 @@ void ViewComposer::compose(const ColumnSource& source, std::int64_t position, Gr
     }
   }
   blocks_.clear();  // the tiles are the source's to keep or let go
+}
+
+void ViewComposer::composeMaxRows(std::int64_t position, std::int32_t allRows, GreyImage& view) {
+  const std::int32_t viewWidth = view.width();
+  for (std::int32_t y = 0; y < view.height(); ++y) {
+    std::uint8_t* const out = view.row(y);
+    std::memset(out, kBeyondSpectrogram, static_cast<std::size_t>(shown_.first));
+    std::memset(out + shown_.end, kBeyondSpectrogram, static_cast<std::size_t>(viewWidth - shown_.end));
+    for (const ViewColumns& gap : pending_) {
+      std::memset(out + gap.first, kNotReady, static_cast<std::size_t>(gap.end - gap.first));
+    }
+    const RowBand& rows = maxRows_[static_cast<std::size_t>(y)];
+    const std::int32_t first = std::clamp(rows.first, 0, allRows - 1);
+    const std::int32_t end = std::clamp(rows.first + rows.count, first + 1, allRows);
+    for (const ColumnBlock& block : blocks_) {
+      std::uint8_t* const target = out + (block.firstColumn - position);
+      const std::int32_t count = block.columnCount;
+      std::memcpy(target, block.pixels + first * block.stride, static_cast<std::size_t>(count));
+      for (std::int32_t row = first + 1; row < end; ++row) takeMaximum(target, block.pixels + row * block.stride, count);
+    }
+  }
+  blocks_.clear();
 }
 
 }  // namespace spectrum

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "analysis/column_source.h"
@@ -52,6 +53,12 @@ class ViewComposer {
   void setRowBand(RowBand band) { band_ = band; }
   RowBand rowBand() const { return band_; }
 
+  // Instead of the area averaging: view row y shows the maximum of the spectrogram rows
+  // maxRows[y] (a frequency scale's rows, see scaleRows), for a view of maxRows.size() rows. An
+  // empty table (the default) goes back to the area averaging of the row band.
+  void setMaxRows(std::vector<RowBand> maxRows) { maxRows_ = std::move(maxRows); }
+  const std::vector<RowBand>& maxRows() const { return maxRows_; }
+
   // Columns the source does not have ready yet are left at kNotReady and listed in pending().
   void compose(const ColumnSource& source, std::int64_t position, GreyImage& view);
   void compose(const GreyImage& spectrogram, std::int32_t position, GreyImage& view);
@@ -76,6 +83,7 @@ class ViewComposer {
   };
 
   void prepareRows(std::int32_t sourceHeight, std::int32_t viewHeight);
+  void composeMaxRows(std::int64_t position, std::int32_t allRows, GreyImage& view);
 
   std::int32_t sourceHeight_ = -1;
   std::int32_t viewHeight_ = -1;
@@ -85,6 +93,7 @@ class ViewComposer {
   std::vector<ColumnBlock> blocks_;
   std::vector<ViewColumns> pending_;
   RowBand band_;
+  std::vector<RowBand> maxRows_;
   ViewColumns shown_;
 };
 

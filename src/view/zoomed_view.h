@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "analysis/column_source.h"
@@ -26,6 +27,8 @@ class ZoomedComposer {
   ViewColumns shown() const;
   // Only the rows of a frequency band, as ViewComposer::setRowBand.
   void setRowBand(ViewComposer::RowBand band) { composer_.setRowBand(band); }
+  // The maximum of a frequency scale's rows per view row, as ViewComposer::setMaxRows.
+  void setMaxRows(std::vector<ViewComposer::RowBand> maxRows) { composer_.setMaxRows(std::move(maxRows)); }
 
  private:
   ViewComposer composer_;

@@ -22,6 +22,7 @@
 #include "fixture_files.h"
 #include "window_test_base.h"
 #include "signal/signal_store.h"
+#include "view/frequency_scale.h"
 #include "support/scripted_dialogs.h"
 
 using spectrum::TForm1;
@@ -168,6 +169,42 @@ class ViewMenuTest : public WindowTestBase {
     QCOMPARE(form_->StatusBar1->panelText(1), QString("Частота: 24000 Гц"));
   }
 
+  // On the log scale the sine's bin 32 (3 kHz) lands on the row the scale gives, the readout
+  // reads the scale, Shift + wheel keeps the pointer's frequency, and «Линейная» brings back the
+  // picture as it was.
+  void aFrequencyScaleMovesTheRowsAndTheReadout() {
+    showWithSine(32767);
+    const spectrum::GreyImage linear = store_->viewImage;
+    const int height = linear.height();
+    choose(menu().frequencyScaleActions[1]);
+    settle();
+    QCOMPARE(menu().choices().frequencyScale, spectrum::FrequencyScale::kLog);
+    const spectrum::FrequencyBand ends{48000.0 / 512, 24000};
+    const double place = spectrum::heightOfFrequency(spectrum::FrequencyScale::kLog, ends, 3000) * height;
+    const int row = height - 1 - static_cast<int>(std::floor(place));
+    QCOMPARE(int{store_->viewImage.pixel(50, row)}, 255);
+    QCOMPARE(int{store_->viewImage.pixel(50, row + 20)}, 0);
+    QTest::mouseMove(form_->PaintBox2, QPoint(10, row));
+    const double read = spectrum::frequencyAtHeight(spectrum::FrequencyScale::kLog, ends,
+                                                    static_cast<double>(height - row) / height);
+    QCOMPARE(form_->StatusBar1->panelText(1), QString("Частота: %1 Гц").arg(std::lround(read)));
+
+    QWheelEvent wheel(QPointF(10, row), form_->PaintBox2->mapToGlobal(QPointF(10, row)), QPoint(), QPoint(0, 240),
+                      Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(form_->PaintBox2, &wheel);
+    settle();
+    const spectrum::FrequencyBand band = menu().choices().band;
+    QVERIFY(!band.whole());
+    const double kept = spectrum::frequencyAtHeight(spectrum::FrequencyScale::kLog, band,
+                                                    static_cast<double>(height - row) / height);
+    QVERIFY2(std::fabs(kept - read) < 1e-6 * read, qPrintable(QString::number(kept)));
+
+    menu().wholeBandAction->trigger();
+    choose(menu().frequencyScaleActions[0]);
+    settle();
+    QVERIFY(store_->viewImage == linear);
+  }
+
   void scalesStandBesideThePicture() {
     showWithSine(1000);
     const QSize whole = form_->PaintBox2->size();
@@ -189,6 +226,7 @@ class ViewMenuTest : public WindowTestBase {
     stored.view.palette = spectrum::Palette::kMagma;
     stored.view.band = {300, 3400};
     stored.view.axes = true;
+    stored.view.frequencyScale = spectrum::FrequencyScale::kMel;
     stored.geometry = QRect(20, 30, 700, 500);
     stored.lastFolder = dir_->path();
     {
@@ -204,6 +242,7 @@ class ViewMenuTest : public WindowTestBase {
     form_->restoreSettings(read);
     QVERIFY(menu().choices() == stored.view);
     QVERIFY(menu().brightnessActions[5]->isChecked() && menu().floorActions[1]->isChecked());
+    QVERIFY(menu().frequencyScaleActions[2]->isChecked() && !menu().frequencyScaleActions[0]->isChecked());
     QCOMPARE(form_->analysis().levelMapping(), stored.view.levels);
     QVERIFY(form_->settingsToStore().view == stored.view);
   }
@@ -214,7 +253,7 @@ class ViewMenuTest : public WindowTestBase {
     QTest::newRow("a later version") << QByteArray("version=2\n[view]\nscale=db\npalette=magma\n");
     QTest::newRow("no version") << QByteArray("[view]\nscale=db\n");
     QTest::newRow("values out of their choices")
-        << QByteArray("version=1\n[view]\ngain=3\nfloor=-7\npalette=jet\nbandLow=nan\nbandHigh=5\n"
+        << QByteArray("version=1\n[view]\ngain=3\nfloor=-7\npalette=jet\nbandLow=nan\nbandHigh=5\nfrequencyScale=cubic\n"
                       "[window]\ngeometry=1, 2, -5, 4\n");
   }
 

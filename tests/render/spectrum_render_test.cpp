@@ -27,6 +27,7 @@
 #include "support/case_names.h"
 #include "support/wave_bytes.h"
 #include "view/frequency_band.h"
+#include "view/frequency_scale.h"
 #include "view/palettes.h"
 #include "view/view_composer.h"
 #include "view/zoom_level.h"
@@ -755,6 +756,7 @@ struct LookCase {
   LevelMapping levels;
   FrequencyBand band;
   Palette palette;
+  FrequencyScale frequencyScale = FrequencyScale::kLinear;
 };
 
 void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
@@ -789,7 +791,11 @@ TEST_P(RenderedLook, IsTheWindowsView) {
   tiles.setLevelMapping(c.levels);
   tiles.computeNow(0, tiles.width());
   ViewComposer composer;
-  composer.setRowBand(bandRows(c.band, 8000, 256));
+  if (c.frequencyScale == FrequencyScale::kLinear) {
+    composer.setRowBand(bandRows(c.band, 8000, 256));
+  } else {
+    composer.setMaxRows(scaleRows(c.frequencyScale, scaleEnds(c.frequencyScale, c.band, 8000, 256), 8000, 256, 50));
+  }
   GreyImage expected(40, 50);
   composer.compose(tiles, 5, expected);
 
@@ -816,6 +822,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{"BandInViridis", {"--band", "500:2000", "--palette", "viridis", "--scale", "db"},
                                {LevelScale::kDecibel, 1, -100}, {500, 2000}, Palette::kViridis},
                       LookCase{"Magma", {"--palette", "magma"}, {}, {}, Palette::kMagma},
+                      LookCase{"LogScaleInDecibels", {"--freq-scale", "log", "--scale", "db"},
+                               {LevelScale::kDecibel, 1, -100}, {}, Palette::kGrey, FrequencyScale::kLog},
+                      LookCase{"MelScaleOfABand", {"--freq-scale", "mel", "--band", "300:3000", "--palette", "magma"},
+                               {}, {300, 3000}, Palette::kMagma, FrequencyScale::kMel},
                       LookCase{"InverseGrey", {"--palette", "inverse-grey", "--gain", "2"}, {LevelScale::kLinear, 2, -100},
                                {}, Palette::kInverseGrey}),
     testing_support::CaseName());
@@ -840,6 +850,39 @@ TEST_F(SpectrumRender, WholeImageInDecibelsOfABand) {
       for (std::int32_t x = 0; x < block.columnCount; ++x) {
         expected.setPixel(static_cast<std::int32_t>(block.firstColumn) + x, y,
                           block.pixels[(rows.first + y) * block.stride + x]);
+      }
+    }
+  }
+  EXPECT_TRUE(sameImage(readPgm(file("out.pgm")), expected));
+}
+
+// The whole image on a scale keeps its height, each row the maximum of the rows the scale gives
+// it, as a view of that height would show every column.
+TEST_F(SpectrumRender, WholeImageOnTheLogScaleOfABand) {
+  write("in.wav", waveFile(testSignal()));
+  const Outcome result = run({"--fft", "128", "--freq-scale", "log", "--band", "0:2000", "in.wav", "out.pgm"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  SignalStore store = builtStore(128, 0);
+  TiledSpectrogram tiles(1 << 24, 2);
+  tiles.setAnalysis(signalSpanOf(store), 1, analysisSettingsOf(store));
+  tiles.computeNow(0, tiles.width());
+  const ViewComposer::RowBand rows = bandRows({0, 2000}, 8000, 128);
+  ASSERT_EQ(rows.count, 32);
+  const FrequencyBand ends = scaleEnds(FrequencyScale::kLog, {0, 2000}, 8000, 128);
+  ASSERT_EQ(ends, (FrequencyBand{62.5, 2000}));
+  const std::vector<ViewComposer::RowBand> table = scaleRows(FrequencyScale::kLog, ends, 8000, 128, rows.count);
+  GreyImage expected(static_cast<std::int32_t>(tiles.width()), rows.count);
+  std::vector<ColumnBlock> blocks;
+  tiles.readColumns(0, tiles.width(), blocks);
+  for (const ColumnBlock& block : blocks) {
+    for (std::int32_t y = 0; y < rows.count; ++y) {
+      const ViewComposer::RowBand& span = table[static_cast<std::size_t>(y)];
+      for (std::int32_t x = 0; x < block.columnCount; ++x) {
+        std::uint8_t level = 0;
+        for (std::int32_t r = span.first; r < span.first + span.count; ++r) {
+          level = std::max(level, block.pixels[r * block.stride + x]);
+        }
+        expected.setPixel(static_cast<std::int32_t>(block.firstColumn) + x, y, level);
       }
     }
   }

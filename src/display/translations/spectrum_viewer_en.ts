@@ -653,5 +653,17 @@
         <source>Столбец на точку экрана</source>
         <translation>One column per screen pixel</translation>
     </message>
+    <message>
+        <source>Частотная шкала</source>
+        <translation>Frequency scale</translation>
+    </message>
+    <message>
+        <source>Логарифмическая</source>
+        <translation>Logarithmic</translation>
+    </message>
+    <message>
+        <source>Мел</source>
+        <translation>Mel</translation>
+    </message>
 </context>
 </TS>
