@@ -34,6 +34,7 @@
 #include "display/paint_box.h"
 #include "display/picture_input.h"
 #include "display/recent_files_menu.h"
+#include "display/slice_widget.h"
 #include "display/status_bar.h"
 #include "display/view_menu.h"
 #include "display/window_placement.h"
@@ -232,12 +233,16 @@ void TForm1::buildControls() {
   TimeAxis = new AxisWidget(AxisWidget::Side::kBottom, Panel2);
   TimeAxis->setObjectName(QStringLiteral("TimeAxis"));
   TimeAxis->hide();
+  SpectrumSlice = new SliceWidget(Panel2);
+  SpectrumSlice->setObjectName(QStringLiteral("SpectrumSlice"));
+  SpectrumSlice->hide();
 
   panelLayout->addWidget(FrequencyAxis, 0, 0);
   panelLayout->addWidget(PaintBox2, 0, 1);
   panelLayout->addWidget(TimeAxis, 1, 1);
   panelLayout->addWidget(ScrollBar1, 2, 0, 1, 2);
-  panelLayout->addWidget(StatusBar1, 3, 0, 1, 2);
+  panelLayout->addWidget(SpectrumSlice, 3, 1);
+  panelLayout->addWidget(StatusBar1, 4, 0, 1, 2);
   panelLayout->setRowStretch(0, 1);
   panelLayout->setColumnStretch(1, 1);
   clientLayout->addWidget(Panel3);

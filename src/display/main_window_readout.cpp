@@ -29,8 +29,10 @@ ReadoutInput TForm1::readoutInputAt(int x, int y) const {
 void TForm1::showCellReadout(int x, int y) {
   const std::string separator = localeDecimalSeparator();
   const auto show = [this, separator](const std::optional<CellReading>& cell) {
-    StatusBar1->setPanel(StatusBar::kLevelPanel, kLevelPanelWidth,
-                         cell ? QString::fromStdString(levelReadoutText(*cell, separator)) : QString());
+    std::string text = cell ? levelReadoutText(*cell, separator) : std::string();
+    const std::string peak = showPointerSlice(cell);
+    if (!peak.empty()) text += " · " + peak;
+    StatusBar1->setPanel(StatusBar::kLevelPanel, kLevelPanelWidth, QString::fromStdString(text));
   };
   // An overview pixel's loudest frame arrives on the search's thread, to be shown on this one
   // unless the pointer has moved to another cell meanwhile.
@@ -72,6 +74,7 @@ void TForm1::PaintBox2LeftPress(int x, int y) {
     const ReadoutInput input = readoutInputAt(x, y);
     if (!view_.setMarker(input)) return;
     PaintBox2->setMarker(markerInView());
+    showMarkerSlice();
     showMarkerReadout(input);
   });
 }
@@ -79,12 +82,14 @@ void TForm1::PaintBox2LeftPress(int x, int y) {
 void TForm1::removeMarker() {
   view_.removeMarker();
   PaintBox2->setMarker(std::nullopt);
+  showMarkerSlice();
   StatusBar1->setPanel(StatusBar::kMarkerPanel, kMarkerPanelWidth, QString());
 }
 
 void TForm1::placeMarker() {
   if (view_.dropStaleMarker()) removeMarker();
   PaintBox2->setMarker(markerInView());
+  showMarkerSlice();
 }
 
 }  // namespace spectrum

@@ -9,6 +9,7 @@
 #include "display/main_window.h"
 #include "display/paint_box.h"
 #include "display/recent_files_menu.h"
+#include "display/slice_widget.h"
 #include "display/view_menu.h"
 #include "display/window_placement.h"
 
@@ -45,6 +46,8 @@ void TForm1::viewChoicesChanged() {
     PaintBox2->setDevicePixelColumns(choices.devicePixels);
     FrequencyAxis->setVisible(choices.axes);
     TimeAxis->setVisible(choices.axes);
+    SpectrumSlice->setVisible(choices.slice);
+    showMarkerSlice();
     readViewport();
     PaintBox2->update();
   });
@@ -88,6 +91,7 @@ void TForm1::PaintBox2ShiftWheel(double steps, int y) {
 void TForm1::restoreSettings(const StoredSettings& settings) {
   ViewMenu1->setChoices(settings.view);
   LanguageMenu1->setSpoken(settings.language);
+  SpectrumSlice->setSliceHeight(settings.sliceHeight);
   viewChoicesChanged();
   if (settings.geometry) {
     resize(settings.geometry->size());
@@ -110,6 +114,7 @@ StoredSettings TForm1::settingsToStore() const {
   settings.recentFiles = RecentMenu1->files();
   settings.dataRate = dataRate_;
   settings.language = LanguageMenu1->chosen();
+  settings.sliceHeight = SpectrumSlice->sliceHeight();
   return settings;
 }
 

@@ -15,6 +15,7 @@ add_library(spectrum_window STATIC
   main_window.cpp
   main_window.h
   main_window_readout.cpp
+  main_window_slice.cpp
   main_window_save_image.cpp
   main_window_export_data.cpp
   main_window_export_target.cpp
@@ -29,6 +30,8 @@ add_library(spectrum_window STATIC
   qt_dialogs.h
   recent_files_menu.cpp
   recent_files_menu.h
+  slice_widget.cpp
+  slice_widget.h
   status_bar.cpp
   status_bar.h
   view_menu.cpp

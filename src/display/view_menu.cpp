@@ -73,12 +73,15 @@ ViewMenu::ViewMenu(QMenuBar* bar, QObject* parent) : QObject(parent) {
   axesAction->setCheckable(true);
   devicePixelsAction = menu->addAction(tr("Столбец на точку экрана"));
   devicePixelsAction->setCheckable(true);
+  sliceAction = menu->addAction(tr("Срез спектра"));
+  sliceAction->setCheckable(true);
 
   for (const std::vector<QAction*>* actions : {&brightnessActions, &floorActions, &paletteActions}) {
     for (QAction* action : *actions) connect(action, &QAction::triggered, this, &ViewMenu::fromActions);
   }
   connect(axesAction, &QAction::triggered, this, &ViewMenu::fromActions);
   connect(devicePixelsAction, &QAction::triggered, this, &ViewMenu::fromActions);
+  connect(sliceAction, &QAction::triggered, this, &ViewMenu::fromActions);
   connect(bandAction, &QAction::triggered, this, &ViewMenu::bandRequested);
   connect(wholeBandAction, &QAction::triggered, this, [this] {
     ViewChoices choices = choices_;
@@ -114,6 +117,7 @@ void ViewMenu::fromActions() {
   }
   choices.axes = axesAction->isChecked();
   choices.devicePixels = devicePixelsAction->isChecked();
+  choices.slice = sliceAction->isChecked();
   setChoices(choices);
 }
 
@@ -132,6 +136,7 @@ void ViewMenu::showChoices() {
   wholeBandAction->setEnabled(!choices_.band.whole());
   axesAction->setChecked(choices_.axes);
   devicePixelsAction->setChecked(choices_.devicePixels);
+  sliceAction->setChecked(choices_.slice);
 }
 
 }  // namespace spectrum

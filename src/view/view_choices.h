@@ -20,6 +20,9 @@ struct ViewChoices {
   // On a screen of several device pixels to a point: one spectrogram column (and row) per device
   // pixel, instead of a block of them per column.
   bool devicePixels = false;
+  // The spectrum slice under the picture: the spectrum of the column under the pointer (and of the
+  // marker's) as a curve. The window's only; a saved picture has none.
+  bool slice = false;
   bool operator==(const ViewChoices&) const = default;
 };
 

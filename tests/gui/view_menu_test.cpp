@@ -15,6 +15,7 @@
 #include "display/item_combo_box.h"
 #include "display/main_window.h"
 #include "display/paint_box.h"
+#include "display/slice_widget.h"
 #include "display/status_bar.h"
 #include "display/view_menu.h"
 #include "display/view_settings.h"
@@ -86,6 +87,9 @@ class ViewMenuTest : public WindowTestBase {
     QVERIFY(!menu().axesAction->isChecked());
     QVERIFY(!menu().wholeBandAction->isEnabled());
     QVERIFY(form_->TimeAxis->isHidden() && form_->FrequencyAxis->isHidden());
+    QCOMPARE(menu().sliceAction->text(), QString("Срез спектра"));
+    QVERIFY(!menu().sliceAction->isChecked());
+    QVERIFY(form_->SpectrumSlice->isHidden());
   }
 
   // The level of the sine's row in the middle of the view for each brightness choice, with no
@@ -182,6 +186,23 @@ class ViewMenuTest : public WindowTestBase {
     QCOMPARE(form_->PaintBox2->size(), whole);
   }
 
+  // The slice takes its height from the picture, under the scroll bar, as wide as the picture.
+  void theSliceStandsUnderThePicture() {
+    showWithSine(1000);
+    const QSize whole = form_->PaintBox2->size();
+    choose(menu().sliceAction);
+    QCoreApplication::processEvents();
+    QVERIFY(form_->SpectrumSlice->isVisible());
+    QCOMPARE(form_->SpectrumSlice->height(), spectrum::kDefaultSliceHeight);
+    QCOMPARE(form_->PaintBox2->height(), whole.height() - spectrum::kDefaultSliceHeight);
+    QCOMPARE(form_->SpectrumSlice->x(), form_->PaintBox2->x());
+    QCOMPARE(form_->SpectrumSlice->width(), form_->PaintBox2->width());
+    QCOMPARE(form_->SpectrumSlice->y(), form_->ScrollBar1->geometry().bottom() + 1);
+    choose(menu().sliceAction);
+    QCoreApplication::processEvents();
+    QCOMPARE(form_->PaintBox2->size(), whole);
+  }
+
   // Written and read back through a settings file of the test's own.
   void settingsRoundTrip() {
     spectrum::StoredSettings stored;
@@ -189,6 +210,8 @@ class ViewMenuTest : public WindowTestBase {
     stored.view.palette = spectrum::Palette::kMagma;
     stored.view.band = {300, 3400};
     stored.view.axes = true;
+    stored.view.slice = true;
+    stored.sliceHeight = 200;
     stored.geometry = QRect(20, 30, 700, 500);
     stored.lastFolder = dir_->path();
     {
@@ -200,12 +223,16 @@ class ViewMenuTest : public WindowTestBase {
     QVERIFY(read.view == stored.view);
     QCOMPARE(read.geometry, stored.geometry);
     QCOMPARE(read.lastFolder, stored.lastFolder);
+    QCOMPARE(read.sliceHeight, 200);
 
     form_->restoreSettings(read);
     QVERIFY(menu().choices() == stored.view);
     QVERIFY(menu().brightnessActions[5]->isChecked() && menu().floorActions[1]->isChecked());
     QCOMPARE(form_->analysis().levelMapping(), stored.view.levels);
     QVERIFY(form_->settingsToStore().view == stored.view);
+    QVERIFY(menu().sliceAction->isChecked());
+    QCOMPARE(form_->SpectrumSlice->height(), 200);
+    QCOMPARE(form_->settingsToStore().sliceHeight, 200);
   }
 
   void damagedOrNewerSettingsGiveTheDefaults_data() {
@@ -215,7 +242,7 @@ class ViewMenuTest : public WindowTestBase {
     QTest::newRow("no version") << QByteArray("[view]\nscale=db\n");
     QTest::newRow("values out of their choices")
         << QByteArray("version=1\n[view]\ngain=3\nfloor=-7\npalette=jet\nbandLow=nan\nbandHigh=5\n"
-                      "[window]\ngeometry=1, 2, -5, 4\n");
+                      "sliceHeight=7\n[window]\ngeometry=1, 2, -5, 4\n");
   }
 
   void damagedOrNewerSettingsGiveTheDefaults() {
@@ -228,6 +255,7 @@ class ViewMenuTest : public WindowTestBase {
     const spectrum::StoredSettings read = spectrum::readStoredSettings(store);
     QVERIFY(read.view == spectrum::ViewChoices{});
     QVERIFY(!read.geometry);
+    QCOMPARE(read.sliceHeight, spectrum::kDefaultSliceHeight);
     form_->restoreSettings(read);
     QVERIFY(menu().choices() == spectrum::ViewChoices{});
   }

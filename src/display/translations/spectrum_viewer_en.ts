@@ -247,6 +247,10 @@
         <source> · бин </source>
         <translation> · bin </translation>
     </message>
+    <message>
+        <source>пик </source>
+        <translation>peak </translation>
+    </message>
 </context>
 <context>
     <name>RecentFiles</name>
@@ -373,6 +377,13 @@
     <message>
         <source>Недавние файлы</source>
         <translation>Recent files</translation>
+    </message>
+</context>
+<context>
+    <name>spectrum::SliceWidget</name>
+    <message>
+        <source>0 дБ</source>
+        <translation>0 dB</translation>
     </message>
 </context>
 <context>
@@ -531,6 +542,10 @@
     <message>
         <source>Столбец на точку экрана</source>
         <translation>One column per screen pixel</translation>
+    </message>
+    <message>
+        <source>Срез спектра</source>
+        <translation>Spectrum slice</translation>
     </message>
 </context>
 </TS>
