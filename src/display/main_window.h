@@ -34,6 +34,7 @@ class AudioPlayer;
 class AxisWidget;
 class ItemComboBox;
 class LanguageMenu;
+class LegendWidget;
 class PaintBox;
 class RecentFilesMenu;
 class SliceWidget;
@@ -82,6 +83,7 @@ class TForm1 : public QMainWindow {
   StatusBar* StatusBar1;   // time and frequency under the pointer; progress of the analysis
   AxisWidget* TimeAxis;       // under the picture, with «Шкалы»
   AxisWidget* FrequencyAxis;  // on its left
+  LegendWidget* Legend;       // the colour bar on its right, with «Шкалы»
   SliceWidget* SpectrumSlice;  // under the scroll bar, with «Срез спектра»
 
   // Brings the analysis up to date with the controls (rebuilding only when something changed).

@@ -6,6 +6,7 @@
 #include "common/number_format.h"
 #include "display/axis_widget.h"
 #include "display/language_menu.h"
+#include "display/legend_widget.h"
 #include "display/main_window.h"
 #include "display/paint_box.h"
 #include "display/recent_files_menu.h"
@@ -36,6 +37,8 @@ void TForm1::updateAxes() {
                                PaintBox2->width(), TimeAxis->labelSpacing(), placement.clock, separator));
   FrequencyAxis->setTicks(frequencyTicks(placement.shown.lowHz, placement.shown.highHz, PaintBox2->height(),
                                          FrequencyAxis->labelSpacing(), separator));
+  const ViewChoices& choices = ViewMenu1->choices();
+  Legend->setLegend(choices.levels, choices.palette, PaintBox2->height(), separator);
 }
 
 void TForm1::viewChoicesChanged() {
@@ -46,6 +49,7 @@ void TForm1::viewChoicesChanged() {
     PaintBox2->setDevicePixelColumns(choices.devicePixels);
     FrequencyAxis->setVisible(choices.axes);
     TimeAxis->setVisible(choices.axes);
+    Legend->setVisible(choices.axes);
     SpectrumSlice->setVisible(choices.slice);
     showMarkerSlice();
     readViewport();

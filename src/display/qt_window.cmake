@@ -12,6 +12,8 @@ add_library(spectrum_window STATIC
   language.h
   language_menu.cpp
   language_menu.h
+  legend_widget.cpp
+  legend_widget.h
   main_window.cpp
   main_window.h
   main_window_readout.cpp

@@ -13,6 +13,7 @@
 #include "analysis/level_mapping.h"
 #include "display/axis_widget.h"
 #include "display/item_combo_box.h"
+#include "display/legend_widget.h"
 #include "display/main_window.h"
 #include "display/paint_box.h"
 #include "display/slice_widget.h"
@@ -177,8 +178,12 @@ class ViewMenuTest : public WindowTestBase {
     const QSize whole = form_->PaintBox2->size();
     choose(menu().axesAction);
     QCoreApplication::processEvents();
-    QVERIFY(form_->TimeAxis->isVisible() && form_->FrequencyAxis->isVisible());
-    QCOMPARE(form_->PaintBox2->width(), whole.width() - form_->FrequencyAxis->width());
+    QVERIFY(form_->TimeAxis->isVisible() && form_->FrequencyAxis->isVisible() && form_->Legend->isVisible());
+    // The colour bar stands right of the picture, as high as the picture and the time axis.
+    QCOMPARE(form_->PaintBox2->width(), whole.width() - form_->FrequencyAxis->width() - form_->Legend->width());
+    QCOMPARE(form_->Legend->x(), form_->PaintBox2->geometry().right() + 1);
+    QCOMPARE(form_->Legend->height(), form_->PaintBox2->height() + form_->TimeAxis->height());
+    QCOMPARE(form_->Legend->unit(), std::string("|X|"));
     QCOMPARE(form_->PaintBox2->height(), whole.height() - form_->TimeAxis->height());
     QCOMPARE(form_->TimeAxis->x(), form_->PaintBox2->x());
     choose(menu().axesAction);

@@ -42,6 +42,14 @@
         <source> Гц</source>
         <translation> Hz</translation>
     </message>
+    <message>
+        <source> с</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>дБ</source>
+        <translation>dB</translation>
+    </message>
 </context>
 <context>
     <name>ExportExtent</name>
