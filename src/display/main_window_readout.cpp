@@ -30,8 +30,9 @@ void TForm1::showCellReadout(int x, int y) {
   const std::string separator = localeDecimalSeparator();
   const auto show = [this, separator](const std::optional<CellReading>& cell) {
     std::string text = cell ? levelReadoutText(*cell, separator) : std::string();
+    // The peak first, where a narrow panel still shows it.
     const std::string peak = showPointerSlice(cell);
-    if (!peak.empty()) text += " · " + peak;
+    if (!peak.empty()) text = peak + " · " + text;
     StatusBar1->setPanel(StatusBar::kLevelPanel, kLevelPanelWidth, QString::fromStdString(text));
   };
   // An overview pixel's loudest frame arrives on the search's thread, to be shown on this one

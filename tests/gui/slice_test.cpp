@@ -104,7 +104,7 @@ class SliceTest : public WindowTestBase {
     QTRY_COMPARE(pointerAtTone(), magnitude);
     QCOMPARE(form_->SpectrumSlice->pointerSpectrum().at(kToneBin + 1), 0.0);
     // The tone alone, on its bin: the peak is the bin's own frequency, 2000 Hz.
-    QVERIFY2(levelPanel().endsWith(" · пик 2000,0 Гц"), qPrintable(levelPanel()));
+    QVERIFY2(levelPanel().startsWith("пик 2000,0 Гц · Уровень: "), qPrintable(levelPanel()));
   }
 
   // The marker's curve is its frame's, kept as the pointer moves, and goes with the marker.
