@@ -33,9 +33,11 @@
 #include "display/axis_widget.h"
 #include "display/item_combo_box.h"
 #include "display/language_menu.h"
+#include "display/legend_widget.h"
 #include "display/paint_box.h"
 #include "display/picture_input.h"
 #include "display/recent_files_menu.h"
+#include "display/slice_widget.h"
 #include "display/status_bar.h"
 #include "display/view_menu.h"
 #include "display/window_placement.h"
@@ -249,12 +251,20 @@ void TForm1::buildControls() {
   TimeAxis = new AxisWidget(AxisWidget::Side::kBottom, Panel2);
   TimeAxis->setObjectName(QStringLiteral("TimeAxis"));
   TimeAxis->hide();
+  Legend = new LegendWidget(Panel2);
+  Legend->setObjectName(QStringLiteral("Legend"));
+  Legend->hide();
+  SpectrumSlice = new SliceWidget(Panel2);
+  SpectrumSlice->setObjectName(QStringLiteral("SpectrumSlice"));
+  SpectrumSlice->hide();
 
   panelLayout->addWidget(FrequencyAxis, 0, 0);
   panelLayout->addWidget(PaintBox2, 0, 1);
   panelLayout->addWidget(TimeAxis, 1, 1);
-  panelLayout->addWidget(ScrollBar1, 2, 0, 1, 2);
-  panelLayout->addWidget(StatusBar1, 3, 0, 1, 2);
+  panelLayout->addWidget(Legend, 0, 2, 2, 1);
+  panelLayout->addWidget(ScrollBar1, 2, 0, 1, 3);
+  panelLayout->addWidget(SpectrumSlice, 3, 1);
+  panelLayout->addWidget(StatusBar1, 4, 0, 1, 3);
   panelLayout->setRowStretch(0, 1);
   panelLayout->setColumnStretch(1, 1);
   clientLayout->addWidget(Panel3);

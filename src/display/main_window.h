@@ -35,8 +35,10 @@ class AudioPlayer;
 class AxisWidget;
 class ItemComboBox;
 class LanguageMenu;
+class LegendWidget;
 class PaintBox;
 class RecentFilesMenu;
+class SliceWidget;
 class StatusBar;
 class ViewMenu;
 
@@ -84,6 +86,8 @@ class TForm1 : public QMainWindow {
   StatusBar* StatusBar1;   // time and frequency under the pointer; progress of the analysis
   AxisWidget* TimeAxis;       // under the picture, with «Шкалы»
   AxisWidget* FrequencyAxis;  // on its left
+  LegendWidget* Legend;       // the colour bar on its right, with «Шкалы»
+  SliceWidget* SpectrumSlice;  // under the scroll bar, with «Срез спектра»
 
   // Brings the analysis up to date with the controls (rebuilding only when something changed).
   void makeFFT();
@@ -187,6 +191,11 @@ class TForm1 : public QMainWindow {
   void showMarkerReadout(const ReadoutInput& input);
   void removeMarker();
   void placeMarker();
+  // The spectrum slice (main_window_slice.cpp): the cell's frame drawn as the pointer's curve,
+  // returning the level panel's peak text (empty with the slice off); the marker's frame as the
+  // other curve, both laid out on the band shown.
+  std::string showPointerSlice(const std::optional<CellReading>& cell);
+  void showMarkerSlice();
 
   // Every handler body runs inside one of these, so no exception reaches Qt's event loop; the
   // message shown is messageOfFailure's. A user action's failure is always shown. A redraw's

@@ -33,8 +33,14 @@ ReadoutInput TForm1::readoutInputAt(int x, int y) const {
 void TForm1::showCellReadout(int x, int y) {
   const std::string separator = localeDecimalSeparator();
   const auto show = [this, separator](const std::optional<CellReading>& cell) {
-    StatusBar1->setPanelForms(StatusBar::kLevelPanel,
-                              cell ? panelForms(levelReadoutForms(*cell, separator)) : QStringList());
+    std::vector<std::string> forms = cell ? levelReadoutForms(*cell, separator) : std::vector<std::string>();
+    // The peak first, where a narrow panel still shows it.
+    const std::string peak = showPointerSlice(cell);
+    if (!peak.empty()) {
+      for (std::string& form : forms) form = peak + " · " + form;
+      forms.push_back(peak);
+    }
+    StatusBar1->setPanelForms(StatusBar::kLevelPanel, panelForms(forms));
   };
   // An overview pixel's loudest frame arrives on the search's thread, to be shown on this one
   // unless the pointer has moved to another cell meanwhile.
@@ -76,6 +82,7 @@ void TForm1::PaintBox2LeftPress(int x, int y) {
     const ReadoutInput input = readoutInputAt(x, y);
     if (!view_.setMarker(input)) return;
     PaintBox2->setMarker(markerInView());
+    showMarkerSlice();
     showMarkerReadout(input);
   });
 }
@@ -83,12 +90,14 @@ void TForm1::PaintBox2LeftPress(int x, int y) {
 void TForm1::removeMarker() {
   view_.removeMarker();
   PaintBox2->setMarker(std::nullopt);
+  showMarkerSlice();
   StatusBar1->setPanelForms(StatusBar::kMarkerPanel, {});
 }
 
 void TForm1::placeMarker() {
   if (view_.dropStaleMarker()) removeMarker();
   PaintBox2->setMarker(markerInView());
+  showMarkerSlice();
 }
 
 }  // namespace spectrum

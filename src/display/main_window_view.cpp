@@ -8,9 +8,11 @@
 #include "common/number_format.h"
 #include "display/axis_widget.h"
 #include "display/language_menu.h"
+#include "display/legend_widget.h"
 #include "display/main_window.h"
 #include "display/paint_box.h"
 #include "display/recent_files_menu.h"
+#include "display/slice_widget.h"
 #include "display/view_menu.h"
 #include "display/window_placement.h"
 
@@ -37,6 +39,8 @@ void TForm1::updateAxes() {
                                PaintBox2->width(), TimeAxis->labelSpacing(), placement.clock, separator));
   FrequencyAxis->setTicks(scaledFrequencyTicks(placement.scale, placement.shown, PaintBox2->height(),
                                                FrequencyAxis->labelSpacing(), separator));
+  const ViewChoices& choices = ViewMenu1->choices();
+  Legend->setLegend(choices.levels, choices.palette, PaintBox2->height(), separator);
 }
 
 void TForm1::viewChoicesChanged() {
@@ -47,6 +51,9 @@ void TForm1::viewChoicesChanged() {
     PaintBox2->setDevicePixelColumns(choices.devicePixels);
     FrequencyAxis->setVisible(choices.axes);
     TimeAxis->setVisible(choices.axes);
+    Legend->setVisible(choices.axes);
+    SpectrumSlice->setVisible(choices.slice);
+    showMarkerSlice();
     readViewport();
     PaintBox2->update();
   });
@@ -83,6 +90,7 @@ void TForm1::PaintBox2ShiftWheel(double steps, int y) {
 void TForm1::restoreSettings(const StoredSettings& settings) {
   ViewMenu1->setChoices(settings.view);
   LanguageMenu1->setSpoken(settings.language);
+  SpectrumSlice->setSliceHeight(settings.sliceHeight);
   viewChoicesChanged();
   ComboBox4->setCurrentIndex(windowIndex(settings.window));
   if (settings.geometry) {
@@ -107,6 +115,7 @@ StoredSettings TForm1::settingsToStore() const {
   settings.dataRate = dataRate_;
   settings.language = LanguageMenu1->chosen();
   settings.window = windowAtIndex(ComboBox4->currentIndex()).value_or(WindowFunction::kRect);
+  settings.sliceHeight = SpectrumSlice->sliceHeight();
   return settings;
 }
 

@@ -12,9 +12,12 @@ add_library(spectrum_window STATIC
   language.h
   language_menu.cpp
   language_menu.h
+  legend_widget.cpp
+  legend_widget.h
   main_window.cpp
   main_window.h
   main_window_readout.cpp
+  main_window_slice.cpp
   main_window_save_image.cpp
   main_window_export_data.cpp
   main_window_export_target.cpp
@@ -29,6 +32,8 @@ add_library(spectrum_window STATIC
   qt_dialogs.h
   recent_files_menu.cpp
   recent_files_menu.h
+  slice_widget.cpp
+  slice_widget.h
   status_bar.cpp
   status_bar.h
   view_menu.cpp

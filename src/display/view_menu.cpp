@@ -76,6 +76,8 @@ ViewMenu::ViewMenu(QMenuBar* bar, QObject* parent) : QObject(parent) {
   axesAction->setCheckable(true);
   devicePixelsAction = menu->addAction(tr("Столбец на точку экрана"));
   devicePixelsAction->setCheckable(true);
+  sliceAction = menu->addAction(tr("Срез спектра"));
+  sliceAction->setCheckable(true);
 
   for (const std::vector<QAction*>* actions :
        {&brightnessActions, &floorActions, &paletteActions, &frequencyScaleActions}) {
@@ -83,6 +85,7 @@ ViewMenu::ViewMenu(QMenuBar* bar, QObject* parent) : QObject(parent) {
   }
   connect(axesAction, &QAction::triggered, this, &ViewMenu::fromActions);
   connect(devicePixelsAction, &QAction::triggered, this, &ViewMenu::fromActions);
+  connect(sliceAction, &QAction::triggered, this, &ViewMenu::fromActions);
   connect(bandAction, &QAction::triggered, this, &ViewMenu::bandRequested);
   connect(wholeBandAction, &QAction::triggered, this, [this] {
     ViewChoices choices = choices_;
@@ -121,6 +124,7 @@ void ViewMenu::fromActions() {
   }
   choices.axes = axesAction->isChecked();
   choices.devicePixels = devicePixelsAction->isChecked();
+  choices.slice = sliceAction->isChecked();
   setChoices(choices);
 }
 
@@ -142,6 +146,7 @@ void ViewMenu::showChoices() {
   wholeBandAction->setEnabled(!choices_.band.whole());
   axesAction->setChecked(choices_.axes);
   devicePixelsAction->setChecked(choices_.devicePixels);
+  sliceAction->setChecked(choices_.slice);
 }
 
 }  // namespace spectrum

@@ -33,6 +33,7 @@ class ViewMenu : public QObject {
   QAction* wholeBandAction;  // Вся полоса
   QAction* axesAction;       // Шкалы
   QAction* devicePixelsAction;  // Столбец на точку экрана
+  QAction* sliceAction;         // Срез спектра
   std::vector<QAction*> brightnessActions;  // gains 1 .. 16, then the decibel scale
   std::vector<QAction*> floorActions;       // as kLevelFloorsDb
   std::vector<QAction*> paletteActions;     // as kPalettes

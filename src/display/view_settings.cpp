@@ -83,6 +83,9 @@ StoredSettings readStoredSettings(QSettings& store) {
   view.devicePixels = store.value(QStringLiteral("view/devicePixels")).toString() == QStringLiteral("true");
   const std::string window = store.value(QStringLiteral("analysis/window")).toString().toStdString();
   settings.window = windowNamed(window).value_or(WindowFunction::kRect);
+  view.slice = store.value(QStringLiteral("view/slice")).toString() == QStringLiteral("true");
+  const int sliceHeight = store.value(QStringLiteral("view/sliceHeight")).toInt(&ok);
+  if (ok && sliceHeight >= kLeastSliceHeight && sliceHeight <= kMostSliceHeight) settings.sliceHeight = sliceHeight;
 
   const QList<QVariant> rect = store.value(QStringLiteral("window/geometry")).toList();
   if (rect.size() == 4) {
@@ -126,6 +129,8 @@ void writeStoredSettings(QSettings& store, const StoredSettings& settings) {
   store.setValue(QStringLiteral("view/axes"), view.axes ? QStringLiteral("true") : QStringLiteral("false"));
   store.setValue(QStringLiteral("view/devicePixels"), view.devicePixels ? QStringLiteral("true") : QStringLiteral("false"));
   store.setValue(QStringLiteral("analysis/window"), QString::fromUtf8(windowName(settings.window)));
+  store.setValue(QStringLiteral("view/slice"), view.slice ? QStringLiteral("true") : QStringLiteral("false"));
+  store.setValue(QStringLiteral("view/sliceHeight"), settings.sliceHeight);
   if (settings.geometry) {
     const QRect& r = *settings.geometry;
     store.setValue(QStringLiteral("window/geometry"), QList<QVariant>{r.x(), r.y(), r.width(), r.height()});

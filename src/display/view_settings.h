@@ -15,6 +15,11 @@ class QSettings;
 
 namespace spectrum {
 
+// The spectrum slice's height in pixels: by default, and the least and most it can be.
+inline constexpr std::int32_t kDefaultSliceHeight = 120;
+inline constexpr std::int32_t kLeastSliceHeight = 40;
+inline constexpr std::int32_t kMostSliceHeight = 600;
+
 // What the viewer remembers between runs. FFT size and shift are not among it: every run starts
 // with their defaults.
 struct StoredSettings {
@@ -26,6 +31,7 @@ struct StoredSettings {
   std::vector<RecentFile> recentFiles;   // «Недавние файлы», newest first
   std::optional<std::int32_t> dataRate;  // the rate last given for a data file
   Language language = Language::kRussian;  // chosen last; the window speaks it from its start
+  std::int32_t sliceHeight = kDefaultSliceHeight;  // of the spectrum slice, in pixels
 };
 
 // The version written; a store written by a later one is not read.

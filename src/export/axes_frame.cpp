@@ -9,6 +9,7 @@
 #include "common/number_format.h"
 #include "common/translation.h"
 #include "view/axis_ticks.h"
+#include "view/colour_legend.h"
 #include "view/frequency_scale.h"
 
 namespace spectrum {
@@ -20,14 +21,15 @@ constexpr std::int32_t kGlyphHeight = 7;
 constexpr std::int32_t kAdvance = kGlyphWidth + 1;
 constexpr std::int32_t kTickLength = 4;
 constexpr std::int32_t kGap = 2;
+constexpr std::int32_t kBarWidth = 8;
 
 struct Glyph {
   char32_t code;
   std::uint8_t rows[kGlyphHeight];  // bit 4 is the leftmost pixel
 };
 
-// Only what the scales' labels use: digits, separators, and the letters of the units in either
-// language (Гц and кГц, Hz and kHz).
+// Only what the scales' labels use: digits, separators, the minus sign, and the letters of the
+// units in either language (Гц, кГц, с, дБ and Hz, kHz, s, dB) and of |X|.
 constexpr Glyph kGlyphs[] = {
     {U'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}}, {U'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
     {U'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}}, {U'3', {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E}},
@@ -39,6 +41,11 @@ constexpr Glyph kGlyphs[] = {
     {U'Г', {0x1F, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10}}, {U'ц', {0x00, 0x12, 0x12, 0x12, 0x12, 0x1F, 0x01}},
     {U'к', {0x00, 0x00, 0x12, 0x14, 0x18, 0x14, 0x12}}, {U'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
     {U'z', {0x00, 0x00, 0x1F, 0x02, 0x04, 0x08, 0x1F}}, {U'k', {0x10, 0x10, 0x12, 0x14, 0x18, 0x14, 0x12}},
+    {U'−', {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00}}, {U'|', {0x04, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
+    {U'X', {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11}}, {U'Б', {0x1F, 0x10, 0x10, 0x1E, 0x11, 0x11, 0x1E}},
+    {U'д', {0x00, 0x00, 0x06, 0x0A, 0x0A, 0x1F, 0x11}}, {U'с', {0x00, 0x00, 0x0E, 0x10, 0x10, 0x11, 0x0E}},
+    {U'd', {0x01, 0x01, 0x0D, 0x13, 0x11, 0x11, 0x0F}}, {U'B', {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}},
+    {U's', {0x00, 0x00, 0x0E, 0x10, 0x0E, 0x01, 0x1E}},
 };
 
 std::vector<char32_t> codePoints(const std::string& utf8) {
@@ -51,6 +58,10 @@ std::vector<char32_t> codePoints(const std::string& utf8) {
     } else if ((byte & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
       codes.push_back(static_cast<char32_t>((byte & 0x1F) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F)));
       i += 2;
+    } else if ((byte & 0xF0) == 0xE0 && i + 2 < utf8.size()) {
+      codes.push_back(static_cast<char32_t>((byte & 0x0F) << 12 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F) << 6 |
+                                            (static_cast<unsigned char>(utf8[i + 2]) & 0x3F)));
+      i += 3;
     } else {
       codes.push_back(U'?');
       i += 1;
@@ -88,7 +99,8 @@ std::int32_t textWidth(const std::string& text) {
 
 std::int32_t labelWidth(const char* utf8) { return textWidth(utf8); }
 
-void frameWithAxes(const GreyImage& picture, const AxesPlacement& placement, GreyImage& canvas, GreyImage& overlay) {
+std::int32_t frameWithAxes(const GreyImage& picture, const AxesPlacement& placement, const ViewChoices& look,
+                   GreyImage& canvas, GreyImage& overlay) {
   // A decimal point, as the renderer writes numbers in the C locale's way everywhere else.
   const std::string separator = ".";
   const std::vector<AxisTick> frequencies =
@@ -101,7 +113,15 @@ void frameWithAxes(const GreyImage& picture, const AxesPlacement& placement, Gre
       timeTicks(placement.firstSecond, placement.secondsPerColumn, picture.width(),
                 textWidth(placement.clock ? "00:00:00.00" : "00000.00") + 3 * kGap, placement.clock, separator);
 
-  canvas = GreyImage(left + picture.width(), picture.height() + bottom);
+  const std::vector<AxisTick> legend = legendTicks(look.levels, picture.height(), 2 * (kGlyphHeight + kGap), separator);
+  const std::string unit = legendUnit(look.levels);
+  std::int32_t widestLegend = textWidth(unit);
+  for (const AxisTick& tick : legend) widestLegend = std::max(widestLegend, textWidth(tick.label));
+  // Right of the picture: a gap, the bar, its marks and labels.
+  const std::int32_t barLeft = left + picture.width() + 2 * kGap;
+  const std::int32_t right = 2 * kGap + kBarWidth + kTickLength + kGap + widestLegend + kGap;
+
+  canvas = GreyImage(left + picture.width() + right, picture.height() + bottom);
   overlay = GreyImage(canvas.width(), canvas.height());  // white (non-zero) everywhere at first
   for (std::int32_t y = 0; y < canvas.height(); ++y) std::memset(overlay.row(y), kFrameWhite, static_cast<std::size_t>(overlay.width()));
   for (std::int32_t y = 0; y < picture.height(); ++y) {
@@ -114,13 +134,27 @@ void frameWithAxes(const GreyImage& picture, const AxesPlacement& placement, Gre
     const std::int32_t top = std::clamp(y - kGlyphHeight / 2, 0, std::max(0, canvas.height() - bottom - kGlyphHeight));
     drawText(overlay, left - kTickLength - kGap - textWidth(tick.label), top, tick.label);
   }
+  for (std::int32_t y = 0; y < picture.height(); ++y) {
+    const std::uint8_t level = legendLevelAt(y, picture.height());
+    std::memset(canvas.row(y) + barLeft, look.palette == Palette::kInverseGrey ? 255 - level : level, kBarWidth);
+    std::memset(overlay.row(y) + barLeft, kFramePicture, kBarWidth);
+  }
+  const std::int32_t legendTickLeft = barLeft + kBarWidth;
+  for (const AxisTick& tick : legend) {
+    const auto y = std::min(static_cast<std::int32_t>(std::floor(tick.pixel)), picture.height() - 1);
+    for (std::int32_t x = legendTickLeft; x < legendTickLeft + kTickLength; ++x) overlay.setPixel(x, y, kFrameBlack);
+    const std::int32_t top = std::clamp(y - kGlyphHeight / 2, 0, std::max(0, canvas.height() - bottom - kGlyphHeight));
+    drawText(overlay, legendTickLeft + kTickLength + kGap, top, tick.label);
+  }
+  drawText(overlay, barLeft, picture.height() + kTickLength + kGap, unit);
   for (const AxisTick& tick : times) {
     const std::int32_t x = left + static_cast<std::int32_t>(std::floor(tick.pixel));
     for (std::int32_t y = picture.height(); y < picture.height() + kTickLength; ++y) overlay.setPixel(x, y, kFrameBlack);
     const std::int32_t width = textWidth(tick.label);
-    const std::int32_t textLeft = std::clamp(x - width / 2, left, std::max(left, canvas.width() - width));
+    const std::int32_t textLeft = std::clamp(x - width / 2, left, std::max(left, left + picture.width() - width));
     drawText(overlay, textLeft, picture.height() + kTickLength + kGap, tick.label);
   }
+  return left;
 }
 
 }  // namespace spectrum

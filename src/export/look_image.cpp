@@ -70,9 +70,8 @@ void writeInLook(GreyImage& image, const ViewChoices& look, const AxesPlacement&
   GreyImage framed;
   GreyImage overlay;
   if (look.axes) {
-    frameWithAxes(image, placement, framed, overlay);
+    const std::int32_t left = frameWithAxes(image, placement, look, framed, overlay);
     if (marks != nullptr) {
-      const std::int32_t left = framed.width() - image.width();
       for (std::int32_t y = 0; y < image.height(); ++y) {
         const std::uint8_t* marked = marks->row(y);
         std::uint8_t* row = overlay.row(y) + left;

@@ -92,6 +92,8 @@ std::vector<AxisTick> timeTicks(double firstSecond, double secondsPerPixel, std:
     }
     ticks.push_back({(t - firstSecond) / secondsPerPixel, std::move(label)});
   });
+  // Seconds are named once, on the last mark; h:mm:ss names itself.
+  if (!clock && !ticks.empty()) ticks.back().label += translate("AxisTicks", " с");
   return ticks;
 }
 
@@ -101,13 +103,15 @@ std::vector<AxisTick> frequencyTicks(double lowHz, double highHz, std::int32_t p
   if (pixels <= 0 || !(highHz > lowHz)) return ticks;
   const double hzPerPixel = (highHz - lowHz) / pixels;
   const double step = decimalTickStep(hzPerPixel, minimumSpacing);
-  const std::int32_t kiloDecimals = decimalsFor(step / 1000);
+  // One unit for the whole axis: kHz once a mark reaches 1 kHz.
+  const bool kilo = std::floor(highHz / step + 1e-9) * step >= 1000 - 1e-6;
+  const double unit = kilo ? 1000 : 1;
+  const std::int32_t decimals = decimalsFor(step / unit);
   forEachMultiple(lowHz, highHz, step, [&](double f) {
-    std::string label = f < 1000 - 1e-6
-                            ? fixedText(f, decimalsFor(step), decimalSeparator) + translate("AxisTicks", " Гц")
-                            : fixedText(f / 1000, kiloDecimals, decimalSeparator) + translate("AxisTicks", " кГц");
-    ticks.push_back({(highHz - f) / hzPerPixel, std::move(label)});
+    ticks.push_back({(highHz - f) / hzPerPixel, fixedText(f / unit, decimals, decimalSeparator)});
   });
+  // The marks run bottom to top; the top one names the unit.
+  if (!ticks.empty()) ticks.back().label += translate("AxisTicks", kilo ? " кГц" : " Гц");
   return ticks;
 }
 

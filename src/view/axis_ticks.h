@@ -24,13 +24,15 @@ double decimalTickStep(double unitsPerPixel, double minimumSpacing);
 double timeTickStep(double secondsPerPixel, double minimumSpacing);
 
 // Marks along a time axis of the given length whose pixel 0 is at firstSecond. Labels are seconds
-// with as many decimals as the step needs ("12", "1,5", "0,25"), or h:mm:ss when clock is set
-// (long recordings), with the decimals of the second after it when the step is below a second.
+// with as many decimals as the step needs ("12", "1,5", "0,25"), the last one naming the unit
+// ("14 с"), or h:mm:ss when clock is set (long recordings), with the decimals of the second after
+// it when the step is below a second.
 std::vector<AxisTick> timeTicks(double firstSecond, double secondsPerPixel, std::int32_t pixels,
                                 double minimumSpacing, bool clock, std::string_view decimalSeparator);
 
-// Marks along a frequency axis of the given height whose top is highHz and bottom lowHz. Labels
-// below 1 kHz are in Hz ("500 Гц"), the rest in kHz with the decimals the step needs ("1,5 кГц").
+// Marks along a frequency axis of the given height whose top is highHz and bottom lowHz, listed
+// bottom to top. Labels are plain numbers with the decimals the step needs, in kHz when the top
+// mark reaches 1 kHz ("0,5", "1,0", "1,5 кГц"), else in Hz; the top mark names the unit.
 std::vector<AxisTick> frequencyTicks(double lowHz, double highHz, std::int32_t pixels, double minimumSpacing,
                                      std::string_view decimalSeparator);
 

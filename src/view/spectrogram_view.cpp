@@ -405,4 +405,24 @@ PlaybackFollow SpectrogramView::followPlayback(const PlaySpan& span, std::int64_
   return follow;
 }
 
+bool SpectrogramView::frameSpectrum(std::int64_t column, std::vector<double>& magnitudes) {
+  if (store_.sampleCount <= 0 || hop() <= 0 || column < 0 || column >= store_.columnCount) return false;
+  const AnalysisSettings settings = analysisSettingsOf(store_);
+  if (!sliceFrame_ || sliceFrameSize_ != settings.fftSize) {
+    sliceFrame_.emplace(settings.fftSize);
+    sliceFrameSize_ = settings.fftSize;
+  }
+  sliceFrame_->compute(signalSpanOf(store_), settings, column, magnitudes);
+  return true;
+}
+
+double SpectrogramView::binHz() const {
+  return store_.fftSize > 0 ? static_cast<double>(store_.sampleRate) / store_.fftSize : 0;
+}
+
+std::optional<std::int64_t> SpectrogramView::markerColumn() const {
+  if (!marker_ || hop() <= 0) return std::nullopt;
+  return marker_->sample / hop();
+}
+
 }  // namespace spectrum

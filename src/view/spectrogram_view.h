@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/analysis_settings.h"
+#include "analysis/frame_magnitudes.h"
 #include "analysis/loudest_frame.h"
 #include "analysis/peak_columns.h"
 #include "analysis/spectrogram_builder.h"
@@ -191,6 +192,13 @@ class SpectrogramView {
   // Where the view and its play line go after playedMicroseconds of span.
   PlaybackFollow followPlayback(const PlaySpan& span, std::int64_t playedMicroseconds, std::int32_t scrollValue) const;
 
+  // The spectrum slice's input: the exact magnitudes |X_k|, k = 0 .. fftSize / 2, of column's
+  // frame (FrameMagnitudes), false (and magnitudes left alone) without an analysis or outside its
+  // columns; the frequency between bins; and the marker's column while there is a marker.
+  bool frameSpectrum(std::int64_t column, std::vector<double>& magnitudes);
+  double binHz() const;
+  std::optional<std::int64_t> markerColumn() const;
+
  private:
   void setAnalysisOf(TiledSpectrogram& tiles);
   void requestShown(const ZoomGeometry& geometry, std::int32_t scrollValue);
@@ -236,6 +244,8 @@ class SpectrogramView {
   std::optional<MarkerPlace> marker_;
   std::uint64_t markerGeneration_ = 0;
   std::int32_t markerFftSize_ = 0;
+  std::optional<FrameMagnitudes> sliceFrame_;
+  std::int32_t sliceFrameSize_ = 0;
 };
 
 }  // namespace spectrum

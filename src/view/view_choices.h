@@ -23,6 +23,9 @@ struct ViewChoices {
   bool devicePixels = false;
   // How the height divides the frequencies; off the linear scale, rows show their bins' maximum.
   FrequencyScale frequencyScale = FrequencyScale::kLinear;
+  // The spectrum slice under the picture: the spectrum of the column under the pointer (and of the
+  // marker's) as a curve. The window's only; a saved picture has none.
+  bool slice = false;
   bool operator==(const ViewChoices&) const = default;
 };
 

@@ -69,7 +69,8 @@ TEST_F(Translated, TheReadoutIsTranslatedAroundItsNumbers) {
 TEST_F(Translated, ScaleLabelsTakeTheTranslatedUnits) {
   const std::vector<AxisTick> ticks = frequencyTicks(0, 4000, 400, 40, ",");
   ASSERT_FALSE(ticks.empty());
-  EXPECT_EQ(ticks.front().label, "0 Hz");
+  // Plain numbers, the top one naming the unit.
+  EXPECT_EQ(ticks.front().label, "0,0");
   EXPECT_EQ(ticks.back().label, "4,0 kHz");
 }
 

@@ -131,10 +131,20 @@ class SaveImageTest : public WindowTestBase {
     const QImage shown = form_->PaintBox2->grab().toImage();
     QCOMPARE(shown.devicePixelRatio(), 1.0);
     if (choices.axes) {
-      // The renderer's scales on the left and underneath: tick, gap, a 7-pixel line of labels, gap.
-      QVERIFY(saved.width() > shown.width() + 20);
+      // The renderer's scales on the left and underneath (tick, gap, a 7-pixel line of labels, gap)
+      // and its colour bar on the right: the picture is found after the frequency labels.
+      QVERIFY(saved.width() > shown.width() + 40);
       QCOMPARE(saved.height(), shown.height() + 15);
-      saved = saved.copy(saved.width() - shown.width(), 0, shown.width(), shown.height());
+      const QImage expected = shown.convertToFormat(QImage::Format_RGB32);
+      const QImage framed = saved.convertToFormat(QImage::Format_RGB32);
+      int left = 0;
+      while (left + shown.width() <= framed.width() &&
+             framed.copy(left, 0, shown.width(), shown.height()) != expected) {
+        ++left;
+      }
+      QVERIFY(left > 20);
+      QVERIFY(framed.width() - left - shown.width() > 20);
+      saved = saved.copy(left, 0, shown.width(), shown.height());
     }
     QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), shown.convertToFormat(QImage::Format_RGB32));
     QCOMPARE(filesIn(dir_->path()), (QStringList{"chirp.wav", "view.png"}));

@@ -13,8 +13,10 @@
 #include "analysis/level_mapping.h"
 #include "display/axis_widget.h"
 #include "display/item_combo_box.h"
+#include "display/legend_widget.h"
 #include "display/main_window.h"
 #include "display/paint_box.h"
+#include "display/slice_widget.h"
 #include "display/status_bar.h"
 #include "display/view_menu.h"
 #include "display/view_settings.h"
@@ -87,6 +89,9 @@ class ViewMenuTest : public WindowTestBase {
     QVERIFY(!menu().axesAction->isChecked());
     QVERIFY(!menu().wholeBandAction->isEnabled());
     QVERIFY(form_->TimeAxis->isHidden() && form_->FrequencyAxis->isHidden());
+    QCOMPARE(menu().sliceAction->text(), QString("Срез спектра"));
+    QVERIFY(!menu().sliceAction->isChecked());
+    QVERIFY(form_->SpectrumSlice->isHidden());
   }
 
   // The level of the sine's row in the middle of the view for each brightness choice, with no
@@ -210,11 +215,32 @@ class ViewMenuTest : public WindowTestBase {
     const QSize whole = form_->PaintBox2->size();
     choose(menu().axesAction);
     QCoreApplication::processEvents();
-    QVERIFY(form_->TimeAxis->isVisible() && form_->FrequencyAxis->isVisible());
-    QCOMPARE(form_->PaintBox2->width(), whole.width() - form_->FrequencyAxis->width());
+    QVERIFY(form_->TimeAxis->isVisible() && form_->FrequencyAxis->isVisible() && form_->Legend->isVisible());
+    // The colour bar stands right of the picture, as high as the picture and the time axis.
+    QCOMPARE(form_->PaintBox2->width(), whole.width() - form_->FrequencyAxis->width() - form_->Legend->width());
+    QCOMPARE(form_->Legend->x(), form_->PaintBox2->geometry().right() + 1);
+    QCOMPARE(form_->Legend->height(), form_->PaintBox2->height() + form_->TimeAxis->height());
+    QCOMPARE(form_->Legend->unit(), std::string("|X|"));
     QCOMPARE(form_->PaintBox2->height(), whole.height() - form_->TimeAxis->height());
     QCOMPARE(form_->TimeAxis->x(), form_->PaintBox2->x());
     choose(menu().axesAction);
+    QCoreApplication::processEvents();
+    QCOMPARE(form_->PaintBox2->size(), whole);
+  }
+
+  // The slice takes its height from the picture, under the scroll bar, as wide as the picture.
+  void theSliceStandsUnderThePicture() {
+    showWithSine(1000);
+    const QSize whole = form_->PaintBox2->size();
+    choose(menu().sliceAction);
+    QCoreApplication::processEvents();
+    QVERIFY(form_->SpectrumSlice->isVisible());
+    QCOMPARE(form_->SpectrumSlice->height(), spectrum::kDefaultSliceHeight);
+    QCOMPARE(form_->PaintBox2->height(), whole.height() - spectrum::kDefaultSliceHeight);
+    QCOMPARE(form_->SpectrumSlice->x(), form_->PaintBox2->x());
+    QCOMPARE(form_->SpectrumSlice->width(), form_->PaintBox2->width());
+    QCOMPARE(form_->SpectrumSlice->y(), form_->ScrollBar1->geometry().bottom() + 1);
+    choose(menu().sliceAction);
     QCoreApplication::processEvents();
     QCOMPARE(form_->PaintBox2->size(), whole);
   }
@@ -227,6 +253,8 @@ class ViewMenuTest : public WindowTestBase {
     stored.view.band = {300, 3400};
     stored.view.axes = true;
     stored.view.frequencyScale = spectrum::FrequencyScale::kMel;
+    stored.view.slice = true;
+    stored.sliceHeight = 200;
     stored.geometry = QRect(20, 30, 700, 500);
     stored.lastFolder = dir_->path();
     {
@@ -238,6 +266,7 @@ class ViewMenuTest : public WindowTestBase {
     QVERIFY(read.view == stored.view);
     QCOMPARE(read.geometry, stored.geometry);
     QCOMPARE(read.lastFolder, stored.lastFolder);
+    QCOMPARE(read.sliceHeight, 200);
 
     form_->restoreSettings(read);
     QVERIFY(menu().choices() == stored.view);
@@ -245,6 +274,9 @@ class ViewMenuTest : public WindowTestBase {
     QVERIFY(menu().frequencyScaleActions[2]->isChecked() && !menu().frequencyScaleActions[0]->isChecked());
     QCOMPARE(form_->analysis().levelMapping(), stored.view.levels);
     QVERIFY(form_->settingsToStore().view == stored.view);
+    QVERIFY(menu().sliceAction->isChecked());
+    QCOMPARE(form_->SpectrumSlice->height(), 200);
+    QCOMPARE(form_->settingsToStore().sliceHeight, 200);
   }
 
   void damagedOrNewerSettingsGiveTheDefaults_data() {
@@ -254,7 +286,7 @@ class ViewMenuTest : public WindowTestBase {
     QTest::newRow("no version") << QByteArray("[view]\nscale=db\n");
     QTest::newRow("values out of their choices")
         << QByteArray("version=1\n[view]\ngain=3\nfloor=-7\npalette=jet\nbandLow=nan\nbandHigh=5\nfrequencyScale=cubic\n"
-                      "[window]\ngeometry=1, 2, -5, 4\n");
+                      "sliceHeight=7\n[window]\ngeometry=1, 2, -5, 4\n");
   }
 
   void damagedOrNewerSettingsGiveTheDefaults() {
@@ -267,6 +299,7 @@ class ViewMenuTest : public WindowTestBase {
     const spectrum::StoredSettings read = spectrum::readStoredSettings(store);
     QVERIFY(read.view == spectrum::ViewChoices{});
     QVERIFY(!read.geometry);
+    QCOMPARE(read.sliceHeight, spectrum::kDefaultSliceHeight);
     form_->restoreSettings(read);
     QVERIFY(menu().choices() == spectrum::ViewChoices{});
   }

@@ -26,6 +26,7 @@
 #include "signal/signal_store.h"
 #include "support/case_names.h"
 #include "support/wave_bytes.h"
+#include "view/colour_legend.h"
 #include "view/frequency_band.h"
 #include "view/frequency_scale.h"
 #include "view/palettes.h"
@@ -899,8 +900,9 @@ TEST_F(SpectrumRender, ColourMapIntoPgmIsAUsageError) {
   EXPECT_EQ(names(), std::set<std::string>{"in.wav"});
 }
 
-// --axes frames the same picture with its scales: the picture unchanged at its place, the margins
-// white with black marks and labels.
+// --axes frames the same picture with its scales and legend: the picture unchanged at its place,
+// the colour bar of levels 255 (top) to 0 (bottom) 8 pixels wide right of it after a 4-pixel gap,
+// the margins white with black marks and labels.
 TEST_F(SpectrumRender, AxesFrameThePictureUnchanged) {
   write("in.wav", waveFile(testSignal()));
   struct Case {
@@ -918,23 +920,38 @@ TEST_F(SpectrumRender, AxesFrameThePictureUnchanged) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const GreyImage picture = readPgm(file(std::string("plain-") + c.output));
     const GreyImage image = readPgm(file(c.output));
-    const std::int32_t left = image.width() - picture.width();
     const std::int32_t bottom = image.height() - picture.height();
-    EXPECT_GT(left, 20);
     EXPECT_EQ(bottom, 15);  // tick, gap, a 7-pixel line, gap
+    // The picture stands after the frequency scale's labels: the first place it is found.
+    const auto pictureAt = [&](std::int32_t left) {
+      for (std::int32_t y = 0; y < picture.height(); ++y) {
+        for (std::int32_t x = 0; x < picture.width(); ++x) {
+          if (image.pixel(left + x, y) != picture.pixel(x, y)) return false;
+        }
+      }
+      return true;
+    };
+    std::int32_t left = 0;
+    while (left + picture.width() <= image.width() && !pictureAt(left)) ++left;
+    ASSERT_LE(left + picture.width(), image.width());
+    EXPECT_GT(left, 20);
+    const std::int32_t barLeft = left + picture.width() + 4;
+    EXPECT_GT(image.width(), barLeft + 8 + 10);  // the bar's marks and labels
     std::int32_t black = 0;
     for (std::int32_t y = 0; y < image.height(); ++y) {
       for (std::int32_t x = 0; x < image.width(); ++x) {
-        const bool inPicture = x >= left && y < picture.height();
-        if (inPicture) {
-          ASSERT_EQ(image.pixel(x, y), picture.pixel(x - left, y)) << x << ", " << y;
+        const bool inPicture = x >= left && x < left + picture.width() && y < picture.height();
+        const bool inBar = x >= barLeft && x < barLeft + 8 && y < picture.height();
+        if (inPicture) continue;
+        if (inBar) {
+          ASSERT_EQ(image.pixel(x, y), legendLevelAt(y, picture.height())) << x << ", " << y;
         } else {
           ASSERT_TRUE(image.pixel(x, y) == 0 || image.pixel(x, y) == 255) << x << ", " << y;
           black += image.pixel(x, y) == 0;
         }
       }
     }
-    EXPECT_GT(black, 100);  // marks and labels on both scales
+    EXPECT_GT(black, 100);  // marks and labels on both scales and the legend
   }
 }
 

@@ -34,11 +34,11 @@ TEST_P(TimeTicks, PlacedAndLabelled) {
 INSTANTIATE_TEST_SUITE_P(
     Zooms, TimeTicks,
     ::testing::Values(
-        TimeCase{"Seconds", 0, 512.0 / 48000, 200, false, {{0, "0"}, {93.75, "1"}, {187.5, "2"}}},
-        TimeCase{"SecondsScrolled", 0.5, 512.0 / 48000, 200, false, {{46.875, "1"}, {140.625, "2"}}},
+        TimeCase{"Seconds", 0, 512.0 / 48000, 200, false, {{0, "0"}, {93.75, "1"}, {187.5, "2 с"}}},
+        TimeCase{"SecondsScrolled", 0.5, 512.0 / 48000, 200, false, {{46.875, "1"}, {140.625, "2 с"}}},
         TimeCase{"HundredthsAtTheFinestShift", 0, 8.0 / 48000, 300, false,
-                 {{0, "0,00"}, {60, "0,01"}, {120, "0,02"}, {180, "0,03"}, {240, "0,04"}}},
-        TimeCase{"Tenths", 0, 0.1 / 60, 130, false, {{0, "0,0"}, {60, "0,1"}, {120, "0,2"}}},
+                 {{0, "0,00"}, {60, "0,01"}, {120, "0,02"}, {180, "0,03"}, {240, "0,04 с"}}},
+        TimeCase{"Tenths", 0, 0.1 / 60, 130, false, {{0, "0,0"}, {60, "0,1"}, {120, "0,2 с"}}},
         TimeCase{"ClockMinutesAfterAnHour", 3600, 4096.0 / 8000, 300, true,
                  {{0, "1:00:00"}, {117.1875, "1:01:00"}, {234.375, "1:02:00"}}},
         TimeCase{"ClockTenthsAcrossTheHour", 3599, 0.5 / 60, 130, true,
@@ -80,14 +80,15 @@ TEST_P(FrequencyTicks, PlacedAndLabelled) {
 INSTANTIATE_TEST_SUITE_P(
     Bands, FrequencyTicks,
     ::testing::Values(
-        FrequencyCase{"WholeBandShortAxis", 0, 24000, 120, {{120, "0 Гц"}, {70, "10 кГц"}, {20, "20 кГц"}}},
+        FrequencyCase{"WholeBandShortAxis", 0, 24000, 120, {{120, "0"}, {70, "10"}, {20, "20 кГц"}}},
         FrequencyCase{"WholeBandShorterAxis", 0, 24000, 80,
-                      {{80, "0 Гц"}, {46.6666667, "10 кГц"}, {13.3333333, "20 кГц"}}},
-        FrequencyCase{"EightKilohertz", 0, 8000, 100, {{100, "0 Гц"}, {37.5, "5 кГц"}}},
+                      {{80, "0"}, {46.6666667, "10"}, {13.3333333, "20 кГц"}}},
+        FrequencyCase{"EightKilohertz", 0, 8000, 100, {{100, "0"}, {37.5, "5 кГц"}}},
         FrequencyCase{"HalfKilohertzStepsInABand", 937.5, 4031.25, 330,
-                      {{323.3333333, "1,0 кГц"}, {270, "1,5 кГц"}, {216.6666667, "2,0 кГц"}, {163.3333333, "2,5 кГц"},
-                       {110, "3,0 кГц"}, {56.6666667, "3,5 кГц"}, {3.3333333, "4,0 кГц"}}},
-        FrequencyCase{"HertzToKilohertz", 400, 1600, 120, {{110, "500 Гц"}, {60, "1,0 кГц"}, {10, "1,5 кГц"}}},
+                      {{323.3333333, "1,0"}, {270, "1,5"}, {216.6666667, "2,0"}, {163.3333333, "2,5"},
+                       {110, "3,0"}, {56.6666667, "3,5"}, {3.3333333, "4,0 кГц"}}},
+        FrequencyCase{"HertzToKilohertz", 400, 1600, 120, {{110, "0,5"}, {60, "1,0"}, {10, "1,5 кГц"}}},
+        FrequencyCase{"HertzBelowAKilohertz", 0, 800, 100, {{100, "0"}, {37.5, "500 Гц"}}},
         FrequencyCase{"EmptyBand", 100, 100, 50, {}}),
     testing_support::CaseName());
 

@@ -42,6 +42,14 @@
         <source> Гц</source>
         <translation> Hz</translation>
     </message>
+    <message>
+        <source> с</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>дБ</source>
+        <translation>dB</translation>
+    </message>
 </context>
 <context>
     <name>ByteSize</name>
@@ -294,6 +302,10 @@
         <source> · бин </source>
         <translation> · bin </translation>
     </message>
+    <message>
+        <source>пик </source>
+        <translation>peak </translation>
+    </message>
 </context>
 <context>
     <name>RecentFiles</name>
@@ -493,6 +505,13 @@
     </message>
 </context>
 <context>
+    <name>spectrum::SliceWidget</name>
+    <message>
+        <source>0 дБ</source>
+        <translation>0 dB</translation>
+    </message>
+</context>
+<context>
     <name>spectrum::TForm1</name>
     <message>
         <source>Просмотр спектра</source>
@@ -664,6 +683,10 @@
     <message>
         <source>Мел</source>
         <translation>Mel</translation>
+    </message>
+    <message>
+        <source>Срез спектра</source>
+        <translation>Spectrum slice</translation>
     </message>
 </context>
 </TS>
