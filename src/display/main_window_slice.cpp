@@ -13,7 +13,8 @@ std::string TForm1::showPointerSlice(const std::optional<CellReading>& cell) {
   std::vector<double> magnitudes;
   if (!view_.frameSpectrum(cell->frame, magnitudes)) return {};
   const FrequencyBand band = view_.shownBand();
-  SpectrumSlice->setScale(view_.binHz(), band, ViewMenu1->choices().levels.floorDb);
+  SpectrumSlice->setScale(view_.binHz(), band, ViewMenu1->choices().levels.floorDb,
+                          ViewMenu1->choices().frequencyScale);
   const std::optional<SlicePeak> peak = slicePeak(magnitudes, view_.binHz(), band);
   SpectrumSlice->setPointerSpectrum(std::move(magnitudes));
   return peak ? slicePeakText(peak->frequencyHz, localeDecimalSeparator()) : std::string();
@@ -21,7 +22,8 @@ std::string TForm1::showPointerSlice(const std::optional<CellReading>& cell) {
 
 void TForm1::showMarkerSlice() {
   if (!ViewMenu1->choices().slice) return;
-  SpectrumSlice->setScale(view_.binHz(), view_.shownBand(), ViewMenu1->choices().levels.floorDb);
+  SpectrumSlice->setScale(view_.binHz(), view_.shownBand(), ViewMenu1->choices().levels.floorDb,
+                          ViewMenu1->choices().frequencyScale);
   // A curve of another transform size than the one shown is of no use.
   const auto bins = static_cast<std::size_t>(store_.fftSize / 2 + 1);
   if (SpectrumSlice->pointerSpectrum().size() != bins) SpectrumSlice->setPointerSpectrum({});

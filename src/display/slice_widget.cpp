@@ -29,10 +29,11 @@ SliceWidget::SliceWidget(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
 }
 
-void SliceWidget::setScale(double binHz, const FrequencyBand& band, std::int32_t floorDb) {
-  if (binHz == binHz_ && band == band_ && floorDb == floorDb_) return;
+void SliceWidget::setScale(double binHz, const FrequencyBand& band, std::int32_t floorDb, FrequencyScale scale) {
+  if (binHz == binHz_ && band == band_ && floorDb == floorDb_ && scale == scale_) return;
   binHz_ = binHz;
   band_ = band;
+  scale_ = scale;
   floorDb_ = floorDb;
   update();
 }
@@ -57,7 +58,7 @@ void SliceWidget::setSliceHeight(int height) {
 
 void SliceWidget::drawCurve(QPainter& painter, const std::vector<double>& magnitudes, const QColor& colour) const {
   const double curveHeight = height() - 2 * kMargin;
-  const std::vector<SlicePoint> points = slicePoints(magnitudes, binHz_, band_, floorDb_, width(), curveHeight);
+  const std::vector<SlicePoint> points = slicePoints(magnitudes, binHz_, band_, floorDb_, width(), curveHeight, scale_);
   if (points.empty()) return;
   QPolygonF line;
   line.reserve(static_cast<qsizetype>(points.size()));

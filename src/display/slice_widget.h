@@ -22,7 +22,8 @@ class SliceWidget : public QWidget {
 
   // How the curves are laid out: the frequency between bins, the band across the width and the
   // dB floor at the bottom.
-  void setScale(double binHz, const FrequencyBand& band, std::int32_t floorDb);
+  void setScale(double binHz, const FrequencyBand& band, std::int32_t floorDb,
+                FrequencyScale scale = FrequencyScale::kLinear);
   // A frame's magnitudes |X_k|, k = 0 .. fftSize / 2; empty for no curve.
   void setPointerSpectrum(std::vector<double> magnitudes);
   void setMarkerSpectrum(std::vector<double> magnitudes);
@@ -50,6 +51,7 @@ class SliceWidget : public QWidget {
 
   double binHz_ = 0;
   FrequencyBand band_;
+  FrequencyScale scale_ = FrequencyScale::kLinear;
   std::int32_t floorDb_ = -100;
   std::vector<double> pointer_;
   std::vector<double> marker_;

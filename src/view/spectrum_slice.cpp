@@ -33,7 +33,8 @@ double magnitudeDecibels(double magnitude) {
   return 20 * std::log10(magnitude / kFullScaleMagnitude);
 }
 
-double sliceX(double hz, const FrequencyBand& band, double width) {
+double sliceX(double hz, const FrequencyBand& band, double width, FrequencyScale scale) {
+  if (scale != FrequencyScale::kLinear) return heightOfFrequency(scale, band, hz) * width;
   return (hz - band.lowHz) / (band.highHz - band.lowHz) * width;
 }
 
@@ -43,13 +44,13 @@ double sliceY(double db, std::int32_t floorDb, double height) {
 }
 
 std::vector<SlicePoint> slicePoints(const std::vector<double>& magnitudes, double binHz, const FrequencyBand& band,
-                                    std::int32_t floorDb, double width, double height) {
+                                    std::int32_t floorDb, double width, double height, FrequencyScale scale) {
   std::vector<SlicePoint> points;
   if (!(width > 0) || !(height > 0)) return points;
   const BinRange bins = binsIn(magnitudes, binHz, band);
   points.reserve(static_cast<std::size_t>(bins.end - bins.first));
   for (std::int32_t k = bins.first; k < bins.end; ++k) {
-    points.push_back({sliceX(k * binHz, band, width), sliceY(magnitudeDecibels(magnitudes[k]), floorDb, height)});
+    points.push_back({sliceX(k * binHz, band, width, scale), sliceY(magnitudeDecibels(magnitudes[k]), floorDb, height)});
   }
   return points;
 }

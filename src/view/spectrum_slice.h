@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "view/frequency_band.h"
+#include "view/frequency_scale.h"
 
 namespace spectrum {
 
@@ -18,8 +19,9 @@ namespace spectrum {
 double magnitudeDecibels(double magnitude);
 
 // Where frequency hz lies across a curve width pixels wide showing band (low at x = 0, high at x =
-// width). The one place the curve's frequency axis is laid out.
-double sliceX(double hz, const FrequencyBand& band, double width);
+// width) on the picture's frequency scale (band being the scale's ends off the linear scale). The
+// one place the curve's frequency axis is laid out.
+double sliceX(double hz, const FrequencyBand& band, double width, FrequencyScale scale = FrequencyScale::kLinear);
 
 // Where level db lies down a curve height pixels high: 0 dB at y = 0, floorDb (negative) at y =
 // height; levels outside are clipped to the two edges.
@@ -34,7 +36,8 @@ struct SlicePoint {
 // The curve's points, one per bin whose frequency lies in band (0 .. nyquist), low to high, with
 // sliceX and sliceY. Nothing for an empty band or size.
 std::vector<SlicePoint> slicePoints(const std::vector<double>& magnitudes, double binHz, const FrequencyBand& band,
-                                    std::int32_t floorDb, double width, double height);
+                                    std::int32_t floorDb, double width, double height,
+                                    FrequencyScale scale = FrequencyScale::kLinear);
 
 // The heights of the dB grid's lines: every 20 dB from 0 down to the floor, both included.
 std::vector<std::int32_t> sliceGridDecibels(std::int32_t floorDb);

@@ -33,43 +33,21 @@ std::vector<std::int16_t> sineSamples(double bins, std::int64_t count) {
   return samples;
 }
 
-// The picture's own magnitudes: the rectangular window, as the spectrogram transforms a frame.
-std::vector<double> rectangularMagnitudes(const std::vector<std::int16_t>& samples) {
+// The picture's own magnitudes, as the spectrogram transforms a frame with the window.
+std::vector<double> magnitudesWith(WindowFunction window, const std::vector<std::int16_t>& samples) {
   std::vector<double> magnitudes;
   FrameMagnitudes frame(kSize);
-  frame.compute(SignalSpan{samples.data(), static_cast<std::int64_t>(samples.size())}, AnalysisSettings{kSize, 1}, 0,
-                magnitudes);
+  frame.compute(SignalSpan{samples.data(), static_cast<std::int64_t>(samples.size())},
+                AnalysisSettings{kSize, 1, window}, 0, magnitudes);
   return magnitudes;
 }
 
-// A periodic Hann window's magnitudes, |sum w[n] x[n] e^(-2 pi i k n / N)| / sum w[n], by a direct
-// transform in long double.
+std::vector<double> rectangularMagnitudes(const std::vector<std::int16_t>& samples) {
+  return magnitudesWith(WindowFunction::kRect, samples);
+}
+
 std::vector<double> hannMagnitudes(const std::vector<std::int16_t>& samples) {
-  std::vector<long double> windowed(kSize);
-  long double windowSum = 0;
-  for (std::int32_t n = 0; n < kSize; ++n) {
-    const long double w = 0.5L - 0.5L * std::cos(2 * std::numbers::pi_v<long double> * n / kSize);
-    windowed[n] = w * samples[n];
-    windowSum += w;
-  }
-  std::vector<long double> cosines(kSize);
-  std::vector<long double> sines(kSize);
-  for (std::int32_t n = 0; n < kSize; ++n) {
-    cosines[n] = std::cos(2 * std::numbers::pi_v<long double> * n / kSize);
-    sines[n] = std::sin(2 * std::numbers::pi_v<long double> * n / kSize);
-  }
-  std::vector<double> magnitudes(kSize / 2 + 1);
-  for (std::int32_t k = 0; k <= kSize / 2; ++k) {
-    long double re = 0;
-    long double im = 0;
-    for (std::int32_t n = 0; n < kSize; ++n) {
-      const std::int32_t turn = static_cast<std::int32_t>((std::int64_t{k} * n) % kSize);
-      re += windowed[n] * cosines[turn];
-      im -= windowed[n] * sines[turn];
-    }
-    magnitudes[k] = static_cast<double>(std::sqrt(re * re + im * im) / windowSum);
-  }
-  return magnitudes;
+  return magnitudesWith(WindowFunction::kHann, samples);
 }
 
 struct PeakCase {
@@ -194,6 +172,17 @@ TEST(SliceOfTheMarker, FollowsTheMarkersFrame) {
   std::vector<double> untouched{1.0};
   EXPECT_FALSE(view.frameSpectrum(view.frameCount(), untouched));
   EXPECT_EQ(untouched, std::vector<double>{1.0});
+}
+
+// Off the linear scale the curve's frequencies lie where the picture's rows put them: a decade of
+// a log scale from 10 Hz to 10 kHz is a third of the width.
+TEST(SpectrumSlice, FollowsThePicturesFrequencyScale) {
+  const FrequencyBand ends{10, 10000};
+  EXPECT_NEAR(sliceX(100, ends, 300, FrequencyScale::kLog), 100, 1e-9);
+  EXPECT_NEAR(sliceX(1000, ends, 300, FrequencyScale::kLog), 200, 1e-9);
+  EXPECT_NEAR(sliceX(1000, ends, 300, FrequencyScale::kMel),
+              heightOfFrequency(FrequencyScale::kMel, ends, 1000) * 300, 1e-9);
+  EXPECT_NEAR(sliceX(1000, ends, 300), (1000.0 - 10) / 9990 * 300, 1e-9);
 }
 
 }  // namespace
