@@ -517,19 +517,10 @@ void TForm1::dropEvent(QDropEvent* event) {
 
 void TForm1::dropFile(const std::string& fileName) {
   guarded([&] {
-    switch (droppedFileKind(fileName)) {
-      case DroppedFileKind::Data:
-        openDataFile(fileName);
-        break;
-      case DroppedFileKind::Wave:
-        openWaveFile(fileName);
-        break;
-      case DroppedFileKind::Sound:
-        openSoundFile(fileName);
-        break;
-      case DroppedFileKind::Ignored:
-        break;
-    }
+    // A drop of a file of no known kind is ignored; only a file named on purpose tries the
+    // sound-file loader on it.
+    const DroppedFileKind kind = droppedFileKind(fileName);
+    if (kind != DroppedFileKind::Ignored) openBy(kind, fileName);
   });
 }
 

@@ -150,14 +150,19 @@ void SpectrogramView::setAnalysisOf(TiledSpectrogram& tiles) {
   tiles.setAnalysis(signal, store_.signalGeneration, settings);
 }
 
+std::optional<std::int64_t> SpectrogramView::selectOverview(const ZoomGeometry& geometry, std::int32_t scrollValue) {
+  const std::optional<PeakBins> overview = geometry.overviewBins();
+  if (!overview) return std::nullopt;
+  peaks_.setAnalysis(signalSpanOf(store_), store_.signalGeneration, analysisSettingsOf(store_));
+  peaks_.select(*overview);
+  return geometry.sourcePosition(scrollValue);
+}
+
 void SpectrogramView::requestShown(const ZoomGeometry& geometry, std::int32_t scrollValue) {
   setAnalysisOf(tiles_);
   const std::int64_t width = viewWidth_;
-  if (const std::optional<PeakBins> overview = geometry.overviewBins()) {
-    peaks_.setAnalysis(signalSpanOf(store_), store_.signalGeneration, analysisSettingsOf(store_));
-    peaks_.select(*overview);
-    const std::int64_t first = geometry.sourcePosition(scrollValue);
-    peaks_.request(first, first + width);
+  if (const std::optional<std::int64_t> first = selectOverview(geometry, scrollValue)) {
+    peaks_.request(*first, *first + width);
     // Tiles still asked for by an earlier view at 1:1 would run ahead of the overview's work.
     tiles_.request(0, 0);
     return;
@@ -195,11 +200,8 @@ void SpectrogramView::computeNow(std::int32_t scrollValue) {
   const ZoomGeometry geometry = this->geometry();
   setAnalysisOf(tiles_);
   const std::int64_t width = viewWidth_;
-  if (const std::optional<PeakBins> overview = geometry.overviewBins()) {
-    peaks_.setAnalysis(signalSpanOf(store_), store_.signalGeneration, analysisSettingsOf(store_));
-    peaks_.select(*overview);
-    const std::int64_t first = geometry.sourcePosition(scrollValue);
-    peaks_.computeNow(first, first + width);
+  if (const std::optional<std::int64_t> first = selectOverview(geometry, scrollValue)) {
+    peaks_.computeNow(*first, *first + width);
     return;
   }
   tiles_.computeNow(geometry.columnsAt(scrollValue, 0).first, geometry.columnsAt(scrollValue, width - 1).end);

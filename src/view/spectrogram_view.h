@@ -201,6 +201,9 @@ class SpectrogramView {
 
  private:
   void setAnalysisOf(TiledSpectrogram& tiles);
+  // Zoomed out (or fitted to more columns than pixels): the overview of the view's pixels selected
+  // for the analysis shown, and its pixel under view pixel 0. Nothing otherwise.
+  std::optional<std::int64_t> selectOverview(const ZoomGeometry& geometry, std::int32_t scrollValue);
   void requestShown(const ZoomGeometry& geometry, std::int32_t scrollValue);
   // Gives the composer the rows of the look's frequency scale, built once per scale, band,
   // analysis and height.

@@ -10,9 +10,12 @@
 
 #include "analysis/reference_spectrogram.h"
 #include "analysis/spectrogram_builder.h"
+#include "support/zoom_references.h"
 
 namespace spectrum {
 namespace {
+
+using testing_support::referenceView;
 
 constexpr std::int32_t kRate = 8000;
 constexpr std::size_t kCacheBytes = std::size_t{64} << 20;
@@ -33,30 +36,7 @@ SignalStore loadedStore(std::int64_t count) {
 }
 
 GreyImage referenceImage(const SignalStore& store, const AnalysisSettings& settings) {
-  const SignalSpan signal = signalSpanOf(store);
-  GreyImage image(static_cast<std::int32_t>(spectrogramWidth(signal.count, settings)), settings.rows());
-  paintSpectrogramFrames(signal, settings, image);
-  return image;
-}
-
-// What the view must show, from the whole image: each view pixel's covered columns (their maximum,
-// row by row), then the vertical area averaging of a plain composition.
-GreyImage referenceView(const GreyImage& whole, const ZoomGeometry& geometry, std::int64_t scrollValue,
-                        std::int32_t width, std::int32_t height) {
-  GreyImage columns(width, whole.height());
-  for (std::int32_t x = 0; x < width; ++x) {
-    const ColumnRange span = geometry.columnsAt(scrollValue, x);
-    const std::int64_t end = std::min<std::int64_t>(span.end, whole.width());
-    if (span.first >= end) continue;  // beyond the spectrogram: white
-    for (std::int32_t r = 0; r < whole.height(); ++r) {
-      std::uint8_t level = 0;
-      for (std::int64_t c = span.first; c < end; ++c) level = std::max(level, whole.pixel(static_cast<std::int32_t>(c), r));
-      columns.setPixel(x, r, level);
-    }
-  }
-  GreyImage view(width, height);
-  composeView(columns, 0, view);
-  return view;
+  return testing_support::referenceImage(signalSpanOf(store), settings);
 }
 
 void expectSameImage(const GreyImage& actual, const GreyImage& expected) {
