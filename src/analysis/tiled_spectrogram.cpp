@@ -248,7 +248,8 @@ void TiledSpectrogram::readColumns(std::int64_t first, std::int64_t end, std::ve
 std::shared_ptr<const Tile> TiledSpectrogram::computeTile(const TileKey& key, const SignalSpan& signal,
                                                           const AnalysisSettings& settings, std::int64_t width,
                                                           const std::stop_token& stop) const {
-  const std::int64_t columns = std::min(key.firstColumn + tileColumns_, width) - key.firstColumn;
+  // From the job's own settings: the member may change under another analysis while this runs.
+  const std::int64_t columns = std::min(key.firstColumn + tileColumnsFor(settings.rows()), width) - key.firstColumn;
   auto tile = std::make_shared<Tile>();
   tile->firstColumn = key.firstColumn;
   tile->pixels = GreyImage(static_cast<std::int32_t>(columns), settings.rows());
