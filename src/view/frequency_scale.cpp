@@ -24,9 +24,12 @@ std::int32_t decimalsOf(double value) {
   return decimals;
 }
 
-std::string frequencyLabel(double hz, std::string_view decimalSeparator) {
-  if (hz < 1000 - 1e-6) return fixedText(hz, decimalsOf(hz), decimalSeparator) + translate("AxisTicks", " Гц");
-  return fixedText(hz / 1000, decimalsOf(hz / 1000), decimalSeparator) + translate("AxisTicks", " кГц");
+bool inKilohertz(double hz) { return hz >= 1000 - 1e-6; }
+
+// A mark's number, in Hz below 1 kHz and in kHz from there.
+std::string frequencyNumber(double hz, std::string_view decimalSeparator) {
+  if (!inKilohertz(hz)) return fixedText(hz, decimalsOf(hz), decimalSeparator);
+  return fixedText(hz / 1000, decimalsOf(hz / 1000), decimalSeparator);
 }
 
 }  // namespace
@@ -163,10 +166,12 @@ std::vector<AxisTick> scaledFrequencyTicks(FrequencyScale scale, const Frequency
   if (pixels <= 0 || !(ends.highHz > ends.lowHz) || (scale == FrequencyScale::kLog && !(ends.lowHz > 0))) return ticks;
   const auto pixelOf = [&](double hz) { return (1 - heightOfFrequency(scale, ends, hz)) * pixels; };
   double lastPixel = HUGE_VAL;  // of the last mark, counted from the top; marks go up from the bottom
+  std::vector<double> marked;   // the marks' frequencies, bottom to top
   const auto emit = [&](double hz) {
     const double pixel = pixelOf(hz);
     if (lastPixel - pixel < minimumSpacing) return;
-    ticks.push_back({pixel, frequencyLabel(hz, decimalSeparator)});
+    ticks.push_back({pixel, frequencyNumber(hz, decimalSeparator)});
+    marked.push_back(hz);
     lastPixel = pixel;
   };
   if (scale == FrequencyScale::kLog) {
@@ -191,6 +196,13 @@ std::vector<AxisTick> scaledFrequencyTicks(FrequencyScale scale, const Frequency
       if (next > ends.highHz * (1 + 1e-9)) break;
       emit(next);
       hz = next + step;
+    }
+  }
+  // Each unit is named once, on the highest mark counted in it: "20, 50 … 500 Гц, 1, 2 … 20 кГц".
+  for (std::size_t m = 0; m < ticks.size(); ++m) {
+    const bool kilo = inKilohertz(marked[m]);
+    if (m + 1 == ticks.size() || inKilohertz(marked[m + 1]) != kilo) {
+      ticks[m].label += translate("AxisTicks", kilo ? " кГц" : " Гц");
     }
   }
   return ticks;

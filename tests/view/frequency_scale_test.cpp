@@ -249,8 +249,7 @@ TEST(ScaleTicks, LogMarksOneTwoFiveAsSpaceAllows) {
   const FrequencyBand ends{20, 20000};
   std::vector<std::string> labels;
   for (const AxisTick& tick : scaledFrequencyTicks(FrequencyScale::kLog, ends, 900, 30, ",")) labels.push_back(tick.label);
-  EXPECT_EQ(labels, (std::vector<std::string>{"20 Гц", "50 Гц", "100 Гц", "200 Гц", "500 Гц", "1 кГц", "2 кГц",
-                                              "5 кГц", "10 кГц", "20 кГц"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"20", "50", "100", "200", "500 Гц", "1", "2", "5", "10", "20 кГц"}));
   // Crowded, the marks keep their spacing from the bottom up.
   const std::vector<AxisTick> few = scaledFrequencyTicks(FrequencyScale::kLog, ends, 200, 30, ",");
   ASSERT_GE(few.size(), 3U);
@@ -284,7 +283,10 @@ TEST_P(ScaleTicksOnTheRows, StandWhereTheReadoutReadsTheirFrequency) {
     const double hz = *readoutFrequency(input);
     // The readout at the mark's pixel reads the mark's frequency, to within a row.
     const double text = std::stod(ticks[i].label.substr(0, ticks[i].label.find(' ')));
-    const double marked = ticks[i].label.find("кГц") != std::string::npos ? text * 1000 : text;
+    // A mark without a unit counts in the unit named on the next one up.
+    std::size_t named = i;
+    while (ticks[named].label.find(' ') == std::string::npos && named + 1 < ticks.size()) ++named;
+    const double marked = ticks[named].label.find("кГц") != std::string::npos ? text * 1000 : text;
     EXPECT_NEAR(heightOfFrequency(scale, ends, hz) * kHeight, heightOfFrequency(scale, ends, marked) * kHeight, 0.5 + 1e-9)
         << ticks[i].label;
   }
