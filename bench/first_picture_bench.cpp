@@ -24,6 +24,7 @@
 #include "long_signal.h"
 #include "view/view_composer.h"
 #include "view/zoomed_view.h"
+#include "bench_support.h"
 
 namespace spectrum::bench {
 namespace {
@@ -31,16 +32,6 @@ namespace {
 constexpr std::int32_t kViewWidth = 1920;
 constexpr std::int32_t kViewHeight = 1080;
 constexpr std::int64_t kHour = std::int64_t{48000} * 3600;
-
-std::vector<std::int16_t> noise(std::int64_t count) {
-  std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
-  std::uint32_t state = 99;
-  for (std::int16_t& s : samples) {
-    state = state * 1664525u + 1013904223u;
-    s = static_cast<std::int16_t>(static_cast<std::int32_t>(state) >> 18);
-  }
-  return samples;
-}
 
 // A computed view: 4 screens of columns, the second one shown, off the tiles' boundaries.
 struct ComputedView {
@@ -94,29 +85,6 @@ void palette(benchmark::State& state) {
   }
 }
 BENCHMARK(palette)->Name("Palette")->Arg(4096)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-
-// Wakes the measuring thread whenever an overview tile arrives.
-struct Arrivals {
-  std::mutex mutex;
-  std::condition_variable changed;
-  void arrived() {
-    { const std::lock_guard lock(mutex); }
-    changed.notify_all();
-  }
-  template <class Done>
-  void waitFor(Done done) {
-    std::unique_lock lock(mutex);
-    while (!done()) changed.wait_for(lock, std::chrono::milliseconds(1));
-  }
-};
-
-bool covered(const PeakColumns& peaks, std::int64_t end) {
-  std::vector<ColumnBlock> blocks;
-  peaks.readColumns(0, end, blocks);
-  std::int64_t columns = 0;
-  for (const ColumnBlock& block : blocks) columns += block.columnCount;
-  return columns == end;
-}
 
 const std::vector<std::int16_t>& hourOfSignal() {
   static const std::vector<std::int16_t> samples = longSignal(kHour);

@@ -19,6 +19,7 @@
 #include "common/memory_reuse.h"
 #include "long_signal.h"
 #include "view/zoomed_view.h"
+#include "bench_support.h"
 
 namespace spectrum::bench {
 namespace {
@@ -27,44 +28,11 @@ constexpr std::int64_t kLongest = kLongestSignal;
 constexpr std::int64_t kHour = std::int64_t{48000} * 3600;
 constexpr std::int32_t kViewWidth = 1920;
 constexpr std::int32_t kViewHeight = 1080;
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 double peakMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-
-// Wakes the measuring thread whenever an overview tile arrives.
-struct Arrivals {
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::uint64_t count = 0;
-  void arrived() {
-    {
-      const std::lock_guard lock(mutex);
-      ++count;
-    }
-    changed.notify_all();
-  }
-  template <class Done>
-  void waitFor(Done done) {
-    std::unique_lock lock(mutex);
-    while (!done()) changed.wait_for(lock, std::chrono::milliseconds(5));
-  }
-};
-
-bool covered(const PeakColumns& peaks, std::int64_t end) {
-  std::vector<ColumnBlock> blocks;
-  peaks.readColumns(0, end, blocks);
-  std::int64_t columns = 0;
-  for (const ColumnBlock& block : blocks) columns += block.columnCount;
-  return columns == end;
 }
 
 void measure(const std::vector<std::int16_t>& samples, std::int64_t count, const char* length,

@@ -18,31 +18,12 @@
 #include "analysis/window_table.h"
 #include "common/memory_reuse.h"
 #include "view/view_composer.h"
+#include "bench_support.h"
 
 namespace spectrum::bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kRepetitions = 9;
-
-double millisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-std::vector<std::int16_t> noise(std::int64_t count) {
-  std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
-  std::uint32_t state = 99;
-  for (std::int16_t& s : samples) {
-    state = state * 1664525u + 1013904223u;
-    s = static_cast<std::int16_t>(static_cast<std::int32_t>(state) >> 18);
-  }
-  return samples;
-}
 
 void measureTransform(std::int32_t fftSize) {
   constexpr int kTurns = 400;

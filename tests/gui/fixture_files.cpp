@@ -3,6 +3,8 @@
 #include <QFile>
 #include <sndfile.h>
 
+#include <array>
+
 #include "support/wave_bytes.h"
 
 namespace {
@@ -49,6 +51,15 @@ std::vector<std::int16_t> uniformColumnSignal(int columns, int fftSize) {
   // With the 1/N transform every bin of an impulse A is A/N, and the level is half of that.
   for (int c = 0; c < columns; ++c) {
     samples[static_cast<std::size_t>(c) * fftSize] = static_cast<std::int16_t>(2 * fftSize * uniformColumnLevel(c));
+  }
+  return samples;
+}
+
+std::vector<std::int16_t> quarterRateToneFrames(int frames, int (*amplitudeOf)(int frame)) {
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(frames) * 512);
+  constexpr std::array<int, 4> kQuarterSine{0, 1, 0, -1};
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(amplitudeOf(static_cast<int>(i / 512)) * kQuarterSine[i % 4]);
   }
   return samples;
 }

@@ -31,14 +31,7 @@ int amplitudeOf(int frame) {
   return 100;
 }
 
-std::vector<std::int16_t> toneFrames() {
-  std::vector<std::int16_t> samples(kFrames * 512);
-  constexpr std::array<int, 4> kQuarterSine{0, 1, 0, -1};
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    samples[i] = static_cast<std::int16_t>(amplitudeOf(static_cast<int>(i / 512)) * kQuarterSine[i % 4]);
-  }
-  return samples;
-}
+std::vector<std::int16_t> toneFrames() { return quarterRateToneFrames(kFrames, amplitudeOf); }
 
 }  // namespace
 

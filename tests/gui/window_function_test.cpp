@@ -26,17 +26,11 @@ constexpr int kRate = 8000;
 constexpr int kFrames = 400;
 constexpr int kToneBin = 128;  // a quarter of the sampling rate at 512 points: samples 0, A, 0, −A
 
-// Frame c carries the tone at amplitude 300, frame 13 at 200: its magnitude in its bin is exactly
-// half of that in every window, the integer samples holding the sine with no rounding.
-std::vector<std::int16_t> toneFrames() {
-  std::vector<std::int16_t> samples(kFrames * 512);
-  constexpr std::array<int, 4> kQuarterSine{0, 1, 0, -1};
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    const int amplitude = i / 512 == 13 ? 200 : 300;
-    samples[i] = static_cast<std::int16_t>(amplitude * kQuarterSine[i % 4]);
-  }
-  return samples;
-}
+// Every frame carries the tone at amplitude 300, frame 13 at 200: its magnitude in its bin is
+// exactly half of that in every window.
+int amplitudeOf(int frame) { return frame == 13 ? 200 : 300; }
+
+std::vector<std::int16_t> toneFrames() { return quarterRateToneFrames(kFrames, amplitudeOf); }
 
 }  // namespace
 
