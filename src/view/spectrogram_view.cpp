@@ -18,11 +18,6 @@ std::vector<std::string> progressForms(const ViewComposition& composition) {
   return progressForms(ProgressKind::kColumns, composition.progress.ready, composition.progress.wanted);
 }
 
-std::string progressText(const ViewComposition& composition) {
-  const std::vector<std::string> forms = progressForms(composition);
-  return forms.empty() ? std::string() : forms.front();
-}
-
 SpectrogramView::SpectrogramView(SignalStore& store, std::size_t cacheBytes, std::int32_t threadCount)
     : store_(store), tiles_(cacheBytes, threadCount), peaks_(&tiles_, cacheBytes / 4, threadCount) {}
 

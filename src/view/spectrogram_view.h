@@ -38,10 +38,9 @@ struct ViewComposition {
   AnalysisProgress progress;         // of the overview's exact maxima, or of the columns shown
 };
 
-// The status bar's progress text for a composition: "Обзор (предварительный): 40 %" while an
-// overview shows previews, "Расчёт: 40 %" while columns are being computed, else empty; then the
-// shorter forms a narrow status bar can show instead (progress_text.h).
-std::string progressText(const ViewComposition& composition);
+// The status bar's progress text for a composition, "Обзор (предварительный): 40 %" while an
+// overview shows previews or "Расчёт: 40 %" while columns are being computed, then the shorter
+// forms a narrow status bar can show instead (progress_text.h); nothing when all is shown.
 std::vector<std::string> progressForms(const ViewComposition& composition);
 
 // A pixel of the view: view column x, row y.

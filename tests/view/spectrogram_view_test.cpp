@@ -72,7 +72,7 @@ TEST_P(ComposedView, ShowsTheReferenceBuildersPixelsOnceComputed) {
   const ViewComposition composition = view.compose(scrollValue, store.viewImage);
   EXPECT_TRUE(composition.pending.empty());
   EXPECT_TRUE(view.complete());
-  EXPECT_EQ(progressText(composition), "");
+  EXPECT_TRUE(progressForms(composition).empty());
   expectSameImage(store.viewImage,
                   referenceView(referenceImage(store, settings), view.geometry(), scrollValue, c.width, c.height));
 }
@@ -105,7 +105,8 @@ TEST(SpectrogramView, ShowsWhatIsReadyAndComputeNowCompletesTheRest) {
   }
   if (!first.pending.empty()) {
     EXPECT_FALSE(view.complete());
-    EXPECT_EQ(progressText(first).rfind("Расчёт: ", 0), 0U);
+    ASSERT_FALSE(progressForms(first).empty());
+    EXPECT_EQ(progressForms(first).front().rfind("Расчёт: ", 0), 0U);
   }
 
   view.computeNow(0);
