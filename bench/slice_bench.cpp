@@ -11,6 +11,7 @@
 #include "signal/signal_store.h"
 #include "view/spectrogram_view.h"
 #include "view/spectrum_slice.h"
+#include "signal/memory_sample_source.h"
 
 namespace spectrum::bench {
 namespace {
@@ -22,13 +23,14 @@ volatile double sink = 0;  // keeps the measured work from being optimised away
 
 SignalStore noiseStore(std::int64_t count) {
   SignalStore store;
-  store.samples.resize(static_cast<std::size_t>(count));
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
   std::uint32_t state = 99;
-  for (std::int16_t& s : store.samples) {
+  for (std::int16_t& s : samples) {
     state = state * 1664525u + 1013904223u;
     s = static_cast<std::int16_t>(static_cast<std::int32_t>(state) >> 18);
   }
-  store.sampleCount = static_cast<std::int32_t>(count);
+  store.sampleCount = count;
+  store.samples = std::make_shared<MemorySampleSource>(std::move(samples));
   store.sampleRate = 48000;
   store.signalGeneration = 1;
   return store;

@@ -26,6 +26,7 @@
 #include "fftw_frames.h"
 #include "speech_signal.h"
 #include "view/view_composer.h"
+#include "signal/memory_sample_source.h"
 
 namespace spectrum::bench {
 namespace {
@@ -34,19 +35,26 @@ constexpr std::int32_t kSampleRate = 48000;
 constexpr double kSeconds = 600.0;  // ten minutes
 constexpr std::uint32_t kSeed = 20240607;
 
+const std::vector<std::int16_t>& speechSamples() {
+  static const std::vector<std::int16_t> samples = speechLikeSignal(kSampleRate, kSeconds, kSeed);
+  return samples;
+}
+
 // One shared store holding the ten-minute signal; each benchmark sets the analysis fields it needs.
 SignalStore& speechStore() {
   static SignalStore store = [] {
     SignalStore s;
-    s.samples = speechLikeSignal(kSampleRate, kSeconds, kSeed);
-    s.sampleCount = static_cast<std::int32_t>(s.samples.size());
+    s.samples = std::make_shared<MemorySampleSource>(speechSamples());
+    s.sampleCount = static_cast<std::int64_t>(speechSamples().size());
     s.sampleRate = kSampleRate;
     return s;
   }();
   return store;
 }
 
-std::int32_t spectrogramWidth(std::int32_t n, std::int32_t d) { return (speechStore().sampleCount / n) * d + 1; }
+std::int32_t spectrogramWidth(std::int32_t n, std::int32_t d) {
+  return static_cast<std::int32_t>((speechStore().sampleCount / n) * d + 1);
+}
 
 std::vector<double> randomPoints(std::int32_t n) {
   std::mt19937 generator(kSeed);
@@ -119,7 +127,7 @@ void fftwFramesBench(benchmark::State& state, std::int32_t n, std::int32_t d, st
   GreyImage image(spectrogramWidth(n, d), n / 2);
   std::int32_t frames = 0;
   for (auto _ : state) {
-    frames = fftw.paint(store.samples, store.sampleCount, d, batch, image);
+    frames = fftw.paint(speechSamples(), static_cast<std::int32_t>(store.sampleCount), d, batch, image);
     benchmark::DoNotOptimize(image.row(0));
   }
   state.counters["frames"] = frames;
@@ -217,7 +225,7 @@ int peakMemoryRun() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   const double peak = static_cast<double>(usage.ru_maxrss) * 1024.0;
-  const double samples = static_cast<double>(store.samples.size() * sizeof(std::int16_t));
+  const double samples = static_cast<double>(store.sampleCount) * sizeof(std::int16_t);
   const double image = static_cast<double>(spectrogram.byteCount());
   const double view = static_cast<double>(store.viewImage.byteCount());
   const double mb = 1024.0 * 1024.0;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "common/window_function.h"
+#include "signal/sample_source.h"
 
 namespace spectrum {
 
@@ -19,11 +21,21 @@ struct AnalysisSettings {
   bool operator==(const AnalysisSettings&) const = default;
 };
 
-// The samples an analysis reads: [0, count) of data. Frames reaching past count see zeros.
+// The samples an analysis reads: [0, count) of the source. Frames reaching past count see zeros.
+// A span keeps its source alive, so work still running on it never reads a closed file.
 struct SignalSpan {
-  const std::int16_t* data = nullptr;
+  SignalSpan() = default;
+  SignalSpan(std::shared_ptr<const SampleSource> source, std::int64_t count);
+  // Samples in memory that outlive the span.
+  SignalSpan(const std::int16_t* data, std::int64_t count);
+
+  std::shared_ptr<const SampleSource> source;
   std::int64_t count = 0;
+  const std::int16_t* data = nullptr;  // the source's samples when it keeps them in memory, else null
 };
+
+// Whether two spans read the same samples.
+bool sameSamples(const SignalSpan& a, const SignalSpan& b);
 
 // Columns of the spectrogram image: d columns per whole N samples, plus one. Not the number of
 // frames: frames whose column is this width or more are never shown.

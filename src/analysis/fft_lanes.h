@@ -20,7 +20,8 @@ const char* instructionSetName(InstructionSet set);
 // f * hop (or at starts[f], when starts is given), those at or past readable counting as 0.
 struct LaneFrames {
   const std::int16_t* samples = nullptr;  // may be null only when readable is 0
-  std::int64_t readable = 0;              // >= 0
+  std::int64_t samplesFirst = 0;          // samples[0] is this sample of the signal
+  std::int64_t readable = 0;              // >= 0; frames see zeros from this sample on
   std::int64_t hop = 1;                   // >= 1
   std::int32_t pointCount = 0;            // one of kFftSizes: a power of two from 64 to 4096
   // From inverseFftTwiddles(pointCount).

@@ -61,7 +61,7 @@ inline void loadFirstStages(const LaneFrames& f, std::int64_t firstFrame, std::i
     if (count < 0) count = 0;
     if (count > n) count = n;
     present[l] = count;
-    source[l] = f.samples + (count > 0 ? start : 0);
+    source[l] = f.samples + (count > 0 ? start - f.samplesFirst : 0);
     whole = whole && count == n;
   }
   const auto point = [&](std::int32_t p) {

@@ -1,5 +1,7 @@
 #include "analysis/peak_columns.h"
 
+#include "analysis/frame_samples.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -89,7 +91,7 @@ void PeakColumns::clearLocked() {
 
 void PeakColumns::setAnalysis(const SignalSpan& signal, std::uint64_t generation, const AnalysisSettings& settings) {
   std::unique_lock lock(mutex_);
-  const bool sameSignal = generation == generation_ && signal.data == signal_.data && signal.count == signal_.count;
+  const bool sameSignal = generation == generation_ && sameSamples(signal, signal_);
   if (sameSignal && settings == settings_) return;
   clearLocked();
   if (!sameSignal) changed_.wait(lock, [this] { return running_.empty(); });
@@ -275,10 +277,21 @@ std::shared_ptr<GreyImage> PeakColumns::computePreview(const Key& key, const Sig
   // Each pixel's frame is its own: they are transformed side by side, a vector of them at a time.
   const auto count = static_cast<std::int64_t>(starts.size());
   const std::int64_t step = laneCount(set);
+  thread_local std::vector<std::int16_t> gathered;
+  thread_local std::vector<std::int64_t> gatheredStarts;
   for (std::int64_t x = 0; x < count; x += step) {
     if (stop.stop_requested()) return nullptr;
-    lanePaint(set, frames, x, std::min(count, x + step), tile->row(0), tile->width(), 0, settings.rows(),
-              buffers.scratch.data(), buffers.levels.data());
+    const std::int64_t end = std::min(count, x + step);
+    if (signal.data != nullptr) {
+      lanePaint(set, frames, x, end, tile->row(0), tile->width(), 0, settings.rows(), buffers.scratch.data(),
+                buffers.levels.data());
+    } else {
+      // Pixels' frames lie far apart: each is read on its own, and painted as column x onwards.
+      LaneFrames batch = frames;
+      gatherFrameSamples(signal, batch, starts.data() + x, end - x, gathered, gatheredStarts);
+      lanePaint(set, batch, 0, end - x, tile->row(0) + x, tile->width(), 0, settings.rows(), buffers.scratch.data(),
+                buffers.levels.data());
+    }
   }
   return tile;
 }
@@ -361,7 +374,8 @@ std::shared_ptr<GreyImage> PeakColumns::computeExact(Job& job, const SignalSpan&
   }
   const std::int64_t frameCount = spectrogramFrameCount(signal.count, settings);
   const std::int64_t lentColumns = tileColumnsFor(rows);
-  const LaneFrames frames = laneFramesOf(signal, settings);
+  LaneFrames frames = laneFramesOf(signal, settings);
+  thread_local std::vector<std::int16_t> samples;
   const InstructionSet set = bestInstructionSet();
   LaneBuffers& buffers = threadLaneBuffers();
   GreyImage piece(kLanePaintColumns, rows);
@@ -389,6 +403,7 @@ std::shared_ptr<GreyImage> PeakColumns::computeExact(Job& job, const SignalSpan&
       for (std::int32_t r = 0; r < rows; ++r) std::memset(piece.row(r), GreyImage::kWhite, kLanePaintColumns);
     }
     if (painted > column) {
+      attachFrameSamples(signal, frames, column, painted, samples);
       lanePaint(set, frames, column, painted, piece.row(0), piece.width(), column, rows, buffers.scratch.data(),
                 buffers.levels.data());
     }

@@ -16,10 +16,26 @@ std::uint8_t greyLevel(double re, double im) {
   return magnitude > 255.0 ? GreyImage::kWhite : static_cast<std::uint8_t>(magnitude);
 }
 
+namespace {
+
+// The n samples of the frame at start, and how many of them lie inside the signal (the rest are
+// zeros): in place when the signal is in memory, else read into this thread's buffer.
+const std::int16_t* frameSamples(const SignalSpan& signal, std::int32_t n, std::int64_t start, std::int64_t& present) {
+  present = std::clamp<std::int64_t>(signal.count - start, 0, n);
+  if (signal.data != nullptr) return signal.data + (present > 0 ? start : 0);
+  thread_local std::vector<std::int16_t> buffer;
+  buffer.resize(static_cast<std::size_t>(n));
+  if (present > 0) signal.source->read(start, present, buffer.data());
+  return buffer.data();
+}
+
+}  // namespace
+
 void loadFrame(const SignalSpan& signal, std::int32_t n, std::int64_t start, double* points) {
-  const std::int64_t present = std::clamp<std::int64_t>(signal.count - start, 0, n);
+  std::int64_t present = 0;
+  const std::int16_t* const samples = frameSamples(signal, n, start, present);
   for (std::int64_t j = 0; j < present; ++j) {
-    points[2 * j] = static_cast<double>(signal.data[start + j]);
+    points[2 * j] = static_cast<double>(samples[j]);
     points[2 * j + 1] = 0.0;
   }
   for (std::int64_t j = present; j < n; ++j) {
@@ -30,9 +46,10 @@ void loadFrame(const SignalSpan& signal, std::int32_t n, std::int64_t start, dou
 
 void loadFrame(const SignalSpan& signal, std::int32_t n, std::int64_t start, const double* weights, double* points) {
   if (weights == nullptr) return loadFrame(signal, n, start, points);
-  const std::int64_t present = std::clamp<std::int64_t>(signal.count - start, 0, n);
+  std::int64_t present = 0;
+  const std::int16_t* const samples = frameSamples(signal, n, start, present);
   for (std::int64_t j = 0; j < n; ++j) {
-    const double sample = j < present ? static_cast<double>(signal.data[start + j]) : 0.0;
+    const double sample = j < present ? static_cast<double>(samples[j]) : 0.0;
     points[2 * j] = sample * weights[j];
     points[2 * j + 1] = 0.0;
   }

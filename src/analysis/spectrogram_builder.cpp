@@ -75,8 +75,8 @@ AnalysisSettings analysisSettingsOf(const SignalStore& store) {
 }
 
 SignalSpan signalSpanOf(const SignalStore& store) {
-  return {store.samples.data(), std::min<std::int64_t>(nonNegative(store.sampleCount),
-                                                      static_cast<std::int64_t>(store.samples.size()))};
+  if (!store.samples) return {};
+  return {store.samples, std::clamp<std::int64_t>(store.sampleCount, 0, store.samples->count())};
 }
 
 bool makeFFT(SignalStore& store, const BuildRequest& request, std::uint64_t pixelLimit) {
@@ -97,7 +97,7 @@ bool makeFFT(SignalStore& store, const AnalysisSettings& analysis, std::int32_t 
   store.window = settings.window;
   try {
     store.fftData.resize(2 * static_cast<std::size_t>(settings.fftSize));
-    store.columnCount = static_cast<std::int32_t>(spectrogramFrameCount(signalSpanOf(store).count, analysis));
+    store.columnCount = spectrogramFrameCount(signalSpanOf(store).count, analysis);
     // The old view goes first, so that its memory is free for the new one.
     store.viewImage = GreyImage();
     if (!fitsLimit(settings.viewWidth, settings.viewHeight, pixelLimit)) throw std::bad_alloc();

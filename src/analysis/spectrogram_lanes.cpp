@@ -8,6 +8,7 @@
 
 #include "analysis/analysis_choices.h"
 #include "analysis/fft_twiddles.h"
+#include "analysis/frame_samples.h"
 #include "common/worker_pool.h"
 #include "analysis/window_table.h"
 
@@ -59,13 +60,17 @@ std::int32_t paintSpectrogramLanes(const SignalSpan& signal, const AnalysisSetti
   std::vector<double> scratch(scratchSize * static_cast<std::size_t>(threads));
   std::vector<std::uint8_t> levels(levelsSize * static_cast<std::size_t>(threads));
 
+  std::vector<std::vector<std::int16_t>> samples(static_cast<std::size_t>(threads));
+
   std::uint8_t* const pixels = image.row(0);
   const std::int64_t width = image.width();
   const auto work = [&](std::int64_t t) {
+    LaneFrames pieceFrames = frames;
     for (std::int64_t piece = nextPiece++; piece < pieces; piece = nextPiece++) {
       const std::int64_t first = piece * kPieceColumns;
       const std::int64_t end = std::min(painted, first + kPieceColumns);
-      lanePaint(set, frames, first, end, pixels, width, 0, rows, scratch.data() + t * scratchSize,
+      attachFrameSamples(signal, pieceFrames, first, end, samples[static_cast<std::size_t>(t)]);
+      lanePaint(set, pieceFrames, first, end, pixels, width, 0, rows, scratch.data() + t * scratchSize,
                 levels.data() + t * levelsSize);
       const std::int64_t done = columnsDone += end - first;
       if (t == 0 && progress) progress(done, painted);

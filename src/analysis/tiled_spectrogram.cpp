@@ -1,5 +1,7 @@
 #include "analysis/tiled_spectrogram.h"
 
+#include "analysis/frame_samples.h"
+
 #include <algorithm>
 #include <atomic>
 #include <new>
@@ -41,7 +43,7 @@ void TiledSpectrogram::setReadyCallback(std::function<void()> callback) {
 void TiledSpectrogram::setAnalysis(const SignalSpan& signal, std::uint64_t generation,
                                    const AnalysisSettings& settings) {
   std::unique_lock lock(mutex_);
-  const bool sameSignal = generation == generation_ && signal.data == signal_.data && signal.count == signal_.count;
+  const bool sameSignal = generation == generation_ && sameSamples(signal, signal_);
   if (sameSignal && settings == settings_) return;
   dropQueuedLocked();
   stopAllLocked();
@@ -257,7 +259,9 @@ std::shared_ptr<const Tile> TiledSpectrogram::computeTile(const TileKey& key, co
   // Columns without a frame (the last one when the signal is a whole number of frames) stay white.
   const std::int64_t painted = std::min(key.firstColumn + columns, spectrogramFrameCount(signal.count, settings));
   tile->framedColumns = static_cast<std::int32_t>(std::max<std::int64_t>(painted - key.firstColumn, 0));
-  const LaneFrames frames = laneFramesOf(signal, settings);
+  LaneFrames frames = laneFramesOf(signal, settings);
+  thread_local std::vector<std::int16_t> samples;
+  if (painted > key.firstColumn) attachFrameSamples(signal, frames, key.firstColumn, painted, samples);
   const InstructionSet set = bestInstructionSet();
   LaneBuffers& buffers = threadLaneBuffers();
   for (std::int64_t piece = key.firstColumn; piece < painted; piece += kLanePaintColumns) {

@@ -479,7 +479,8 @@ void TForm1::playOrStop(std::int64_t startColumn) {
   }
   const PlaySpan span = view_.playSpan(startColumn, ScrollBar1->value());
   if (span.empty()) return;
-  std::vector<std::int16_t> samples(store_.samples.begin() + span.firstSample, store_.samples.begin() + span.endSample);
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(span.endSample - span.firstSample));
+  store_.samples->read(span.firstSample, span.endSample - span.firstSample, samples.data());
   if (player_->play(std::move(samples), store_.sampleRate) == AudioPlayer::Start::kNoOutput) {
     if (!noAudioOutputShown_) {
       noAudioOutputShown_ = true;

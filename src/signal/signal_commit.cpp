@@ -2,14 +2,16 @@
 
 #include <utility>
 
+#include "signal/memory_sample_source.h"
+
 namespace spectrum {
 
-void commitSignal(SignalStore& store, std::int32_t sampleRate, std::vector<std::int16_t> samples,
+void commitSignal(SignalStore& store, std::int32_t sampleRate, std::shared_ptr<const SampleSource> samples,
                   LoadContext& context) {
   // Sized first: the only step that could fail, so it fails before any other write.
   store.fftData.resize(2 * static_cast<std::size_t>(store.fftSize));
   if (context.releaseSignal) context.releaseSignal();
-  store.sampleCount = static_cast<std::int32_t>(samples.size());
+  store.sampleCount = samples ? samples->count() : 0;
   store.samples = std::move(samples);
   store.sampleRate = sampleRate;
   store.fftSize = 0;
@@ -17,6 +19,11 @@ void commitSignal(SignalStore& store, std::int32_t sampleRate, std::vector<std::
   ++store.signalGeneration;
   context.makeFFT();
   context.showFFT();
+}
+
+void commitSignal(SignalStore& store, std::int32_t sampleRate, std::vector<std::int16_t> samples,
+                  LoadContext& context) {
+  commitSignal(store, sampleRate, std::make_shared<MemorySampleSource>(std::move(samples)), context);
 }
 
 }  // namespace spectrum

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "signal/load_context.h"
@@ -11,6 +12,9 @@ namespace spectrum {
 // The end of every successful load: the signal goes into the store, the analysis is marked
 // invalid, and the window's two steps rebuild and show it. Before the store changes, whatever
 // still reads the previous samples is asked to stop reading them (context.releaseSignal).
+void commitSignal(SignalStore& store, std::int32_t sampleRate, std::shared_ptr<const SampleSource> samples,
+                  LoadContext& context);
+// The same for samples held in memory.
 void commitSignal(SignalStore& store, std::int32_t sampleRate, std::vector<std::int16_t> samples,
                   LoadContext& context);
 

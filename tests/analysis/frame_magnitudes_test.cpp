@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "analysis/reference_spectrogram.h"
+#include "analysis/spectrogram_lanes.h"
+#include "support/store_samples.h"
 
 namespace spectrum {
 namespace {
@@ -21,10 +23,17 @@ TEST(FrameMagnitudes, AreWhatThePictureLevelsAreMadeOf) {
   std::uniform_int_distribution<std::int32_t> noise(-2000, 2000);
   std::vector<std::int16_t> samples(5000);
   for (std::int16_t& s : samples) s = static_cast<std::int16_t>(noise(generator));
-  const SignalSpan signal{samples.data(), static_cast<std::int64_t>(samples.size())};
+  const SignalSpan inMemory{samples.data(), static_cast<std::int64_t>(samples.size())};
+  // Read by copy, as from a file: the frames read there must be the same.
+  const SignalSpan signal{testing_support::sourceReadByCopy(samples), inMemory.count};
   for (const AnalysisSettings settings : {AnalysisSettings{64, 1}, AnalysisSettings{256, 4}, AnalysisSettings{1024, 64}}) {
     GreyImage image(spectrogramWidth(signal.count, settings), settings.rows());
-    paintSpectrogramFrames(signal, settings, image);
+    paintSpectrogramFrames(inMemory, settings, image);
+    // The whole image painted by the lanes from the copies is the reference's, bit for bit.
+    const GreyImage lanes = wholeSpectrogram(signal, settings);
+    GreyImage copied(image.width(), image.height());
+    paintSpectrogramFrames(signal, settings, copied);
+    ASSERT_TRUE(lanes == image && copied == image) << settings.fftSize << "/" << settings.shiftDivisor;
     FrameMagnitudes frames(settings.fftSize);
     std::vector<double> magnitudes;
     for (std::int64_t column = 0; column < image.width(); column += 7) {

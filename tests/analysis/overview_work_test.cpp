@@ -11,6 +11,7 @@
 
 #include "analysis/peak_columns.h"
 #include "analysis/reference_spectrogram.h"
+#include "support/store_samples.h"
 
 namespace spectrum {
 namespace {
@@ -41,6 +42,7 @@ struct PreviewCase {
   AnalysisSettings settings;
   PeakBins bins;  // columnCount filled in from the signal
   std::int32_t pixels;
+  bool readByCopy = false;  // through a source that is not in memory
 };
 
 class OverviewPreview : public testing::TestWithParam<PreviewCase> {};
@@ -50,7 +52,8 @@ class OverviewPreview : public testing::TestWithParam<PreviewCase> {};
 TEST_P(OverviewPreview, ShowsTheFirstCoveredColumnOfTheWholeImage) {
   const PreviewCase& c = GetParam();
   const std::vector<std::int16_t> samples = noise(c.samples, 5);
-  const SignalSpan signal{samples.data(), c.samples};
+  const SignalSpan signal = c.readByCopy ? SignalSpan{testing_support::sourceReadByCopy(samples), c.samples}
+                                         : SignalSpan{samples.data(), c.samples};
   GreyImage whole(static_cast<std::int32_t>(spectrogramWidth(signal.count, c.settings)), c.settings.rows());
   paintSpectrogramFrames(signal, c.settings, whole);
   PeakBins bins = c.bins;
@@ -94,7 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
         PreviewCase{"FittedUnevenSteps4096", 4096 * 150, {4096, 8}, {0, 0, 64}, 64},
         PreviewCase{"EveryThirdColumn512", 512 * 100, {512, 1}, {3, 0, 0}, 34},
         // A last pixel whose first column lies past the image: white.
-        PreviewCase{"FramesPastTheImage", 1024 * 20 + 1000, {1024, 4}, {5, 0, 0}, 17}),
+        PreviewCase{"FramesPastTheImage", 1024 * 20 + 1000, {1024, 4}, {5, 0, 0}, 17},
+        PreviewCase{"FittedUnevenStepsReadByCopy", 40'000, {64, 2}, {0, 0, 57}, 57, true},
+        PreviewCase{"FramesPastTheImageReadByCopy", 1024 * 20 + 1000, {1024, 4}, {5, 0, 0}, 17, true}),
     [](const testing::TestParamInfo<PreviewCase>& info) { return info.param.name; });
 
 // An exact tile covering thousands of columns reports its progress while it is walked, a

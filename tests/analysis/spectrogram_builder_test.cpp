@@ -15,6 +15,7 @@
 #include "analysis/reference_spectrogram.h"
 #include "analysis/spectrogram_lanes.h"
 #include "common/app_error.h"
+#include "support/store_samples.h"
 #include "support/case_names.h"
 #include "support/store_differences.h"
 
@@ -22,13 +23,13 @@ namespace spectrum {
 namespace {
 
 using testing_support::storeDifferences;
+using testing_support::putSamples;
 
 constexpr std::uint8_t kWhite = GreyImage::kWhite;
 
 SignalStore storeWith(std::vector<std::int16_t> samples) {
   SignalStore store;
-  store.sampleCount = static_cast<std::int32_t>(samples.size());
-  store.samples = std::move(samples);
+  putSamples(store, std::move(samples));
   store.sampleRate = 48000;
   return store;
 }

@@ -19,6 +19,7 @@
 #include "fixture_files.h"
 #include "signal/signal_store.h"
 #include "support/scripted_dialogs.h"
+#include "support/store_samples.h"
 #include "view/recent_files.h"
 #include "window_test_base.h"
 
@@ -114,7 +115,7 @@ class FilesTest : public WindowTestBase {
     QCOMPARE(loaderShown(dialogs_->log()), loader.toStdString());
     if (loader == "data") QCOMPARE(dialogs_->log().front(), kRateAsked + "48000");
     QCOMPARE(dialogs_->texts("error"), std::vector<std::string>{});
-    QCOMPARE(store_->samples, samples);
+    QCOMPARE(spectrum::testing_support::storedSamples(*store_), samples);
     QCOMPARE(store_->sampleRate, rate);
     QCOMPARE(form_->signalFileName(), stdPath(name));
     QCOMPARE(recentPaths(), std::vector<std::string>{stdPath(name)});

@@ -24,9 +24,11 @@
 #include "signal/raw_data_loader.h"
 #include "signal/signal_store.h"
 #include "support/scripted_dialogs.h"
+#include "support/store_samples.h"
 
 using spectrum::TForm1;
 using spectrum::testing_support::ScriptedDialogs;
+using spectrum::testing_support::storedSamples;
 
 namespace {
 
@@ -341,7 +343,7 @@ class MainWindowTest : public WindowTestBase {
     QVERIFY(dialogs_->calls[1].text.starts_with("Выбор канала | "));
     QCOMPARE(dialogs_->calls[2].kind, std::string("message"));
     QVERIFY(dialogs_->calls[2].text.starts_with("Формат=FLAC"));
-    QCOMPARE(store_->samples, std::vector<std::int16_t>(2048, sample));
+    QCOMPARE(storedSamples(*store_), std::vector<std::int16_t>(2048, sample));
     QCOMPARE(store_->sampleRate, 11025);
     QCOMPARE(store_->fftSize, 512);
     QCOMPARE(store_->columnCount, 4);
@@ -359,14 +361,14 @@ class MainWindowTest : public WindowTestBase {
     showForm();
     writeWave(path("signal.wav"), uniformColumnSignal(8, 512), 8000);
     openReportedWave(path("signal.wav"));
-    const std::vector<std::int16_t> samples = store_->samples;
+    const std::vector<std::int16_t> samples = storedSamples(*store_);
     const std::uint64_t generation = store_->signalGeneration;
     const spectrum::GreyImage view = store_->viewImage;
 
     menuCommand(command)->trigger();
 
     QCOMPARE(dialogs_->calls, (Calls{{"chooseFile", ""}}));
-    QCOMPARE(store_->samples, samples);
+    QCOMPARE(storedSamples(*store_), samples);
     QCOMPARE(store_->sampleRate, 8000);
     QCOMPARE(store_->signalGeneration, generation);
     QVERIFY(store_->viewImage == view);
@@ -408,7 +410,7 @@ class MainWindowTest : public WindowTestBase {
     QCoreApplication::sendEvent(form_->PaintBox2, &move);
     const QString time = form_->StatusBar1->panelText(0);
     const QString frequency = form_->StatusBar1->panelText(1);
-    const std::vector<std::int16_t> samples = store_->samples;
+    const std::vector<std::int16_t> samples = storedSamples(*store_);
     settle();
     const spectrum::GreyImage view = store_->viewImage;
 
@@ -424,7 +426,7 @@ class MainWindowTest : public WindowTestBase {
     QCOMPARE(form_->ScrollBar1->value(), 100);
     QCOMPARE(form_->StatusBar1->panelText(0), time);
     QCOMPARE(form_->StatusBar1->panelText(1), frequency);
-    QCOMPARE(store_->samples, samples);
+    QCOMPARE(storedSamples(*store_), samples);
     QCOMPARE(store_->sampleRate, 8000);
     QVERIFY(store_->viewImage == view);
   }
@@ -436,7 +438,7 @@ class MainWindowTest : public WindowTestBase {
     writeWave(path("long.wav"), uniformColumnSignal(1000, 512), 8000);
     openReportedWave(path("long.wav"));
     form_->ScrollBar1->setValue(100);
-    const std::vector<std::int16_t> samples = store_->samples;
+    const std::vector<std::int16_t> samples = storedSamples(*store_);
     const spectrum::GreyImage view = store_->viewImage;
 
     // The key reaches the window from the control that has the focus.
@@ -446,7 +448,7 @@ class MainWindowTest : public WindowTestBase {
     QCOMPARE(dialogs_->calls, (Calls{{"message", "Нет устройства вывода звука!"}}));
     QVERIFY(!form_->PaintBox2->playLine());
     QCOMPARE(form_->ScrollBar1->value(), 100);
-    QCOMPARE(store_->samples, samples);
+    QCOMPARE(storedSamples(*store_), samples);
     QVERIFY(store_->viewImage == view);
     // Everything else still works: the next load goes through.
     dialogs_->calls.clear();

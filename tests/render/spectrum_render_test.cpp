@@ -24,6 +24,7 @@
 #include "common/output_file.h"
 #include "export/magnitude_csv.h"
 #include "signal/signal_store.h"
+#include "support/store_samples.h"
 #include "support/case_names.h"
 #include "support/wave_bytes.h"
 #include "view/colour_legend.h"
@@ -35,6 +36,8 @@
 
 namespace spectrum {
 namespace {
+
+using testing_support::putSamples;
 
 namespace fs = std::filesystem;
 
@@ -64,8 +67,7 @@ std::string waveFile(const std::vector<std::int16_t>& samples, std::uint16_t cha
 SignalStore builtStore(std::int32_t fftSize, std::int32_t shiftIndex, std::int32_t viewWidth = 1,
                        std::int32_t viewHeight = 1, const std::vector<std::int16_t>& samples = testSignal()) {
   SignalStore store;
-  store.samples = samples;
-  store.sampleCount = static_cast<std::int32_t>(store.samples.size());
+  putSamples(store, samples);
   store.sampleRate = 8000;
   makeFFT(store, BuildRequest{std::to_string(fftSize), shiftIndex, viewWidth, viewHeight});
   return store;
@@ -287,8 +289,7 @@ TEST_P(WindowedRender, IsTheViewersPictureWithThatWindow) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
 
   SignalStore store;
-  store.samples = testSignal();
-  store.sampleCount = static_cast<std::int32_t>(store.samples.size());
+  putSamples(store, testSignal());
   store.sampleRate = 8000;
   makeFFT(store, BuildRequest{"256", 2, 40, 50, c.window});
   GreyImage expected;

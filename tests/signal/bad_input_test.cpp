@@ -22,6 +22,7 @@
 #include "load_test_support.h"
 #include "signal/raw_data_loader.h"
 #include "signal/wav_loader.h"
+#include "support/store_samples.h"
 #include "support/case_names.h"
 #include "support/integer_texts.h"
 #include "support/store_differences.h"
@@ -32,6 +33,8 @@ namespace spectrum {
 namespace {
 
 using testing_support::errorOf;
+using testing_support::putSamples;
+using testing_support::storedSamples;
 using testing_support::storeDifferences;
 using testing_support::TempDir;
 using testing_support::waveBytes;
@@ -253,8 +256,9 @@ void composeOnScreenColumns(SignalStore& store) {
 const SignalStore& previousSignal() {
   static const SignalStore store = [] {
     SignalStore s;
-    for (int i = 0; i < 1500; ++i) s.samples.push_back(static_cast<std::int16_t>((i * 7919) % 6001 - 3000));
-    s.sampleCount = static_cast<std::int32_t>(s.samples.size());
+    std::vector<std::int16_t> samples;
+    for (int i = 0; i < 1500; ++i) samples.push_back(static_cast<std::int16_t>((i * 7919) % 6001 - 3000));
+    putSamples(s, std::move(samples));
     s.sampleRate = 11025;
     makeFFT(s, BuildRequest{"256", 2, 30, 20});
     composeView(wholeSpectrogram(signalSpanOf(s), analysisSettingsOf(s)), 2, s.viewImage);
@@ -301,12 +305,13 @@ TEST_P(BadInputTest, GivesTheExactMessageAndLosesNothingLoaded) {
     return;
   }
   ASSERT_EQ(store.sampleCount, c.loaded->count);
-  ASSERT_EQ(store.samples.size(), static_cast<std::size_t>(c.loaded->count));
+  const std::vector<std::int16_t> samples = storedSamples(store);
+  ASSERT_EQ(samples.size(), static_cast<std::size_t>(c.loaded->count));
   EXPECT_EQ(store.sampleRate, c.loaded->rate);
-  const std::size_t given = std::min(c.loaded->firstValues.size(), store.samples.size());
-  EXPECT_EQ(std::vector<std::int16_t>(store.samples.begin(), store.samples.begin() + given), c.loaded->firstValues);
-  if (store.samples.size() > given) {
-    EXPECT_EQ(store.samples.back(), 0);
+  const std::size_t given = std::min(c.loaded->firstValues.size(), samples.size());
+  EXPECT_EQ(std::vector<std::int16_t>(samples.begin(), samples.begin() + given), c.loaded->firstValues);
+  if (samples.size() > given) {
+    EXPECT_EQ(samples.back(), 0);
   }
   if (error == kNoError) {
     EXPECT_EQ(store.fftSize, 512);

@@ -14,6 +14,7 @@
 
 #include "load_test_support.h"
 #include "signal/io_error_text.h"
+#include "support/store_samples.h"
 #include "support/case_names.h"
 #include "support/store_differences.h"
 
@@ -21,6 +22,7 @@ namespace spectrum {
 namespace {
 
 using testing_support::errorOf;
+using testing_support::storedSamples;
 using testing_support::LoadHarness;
 using testing_support::storeDifferences;
 using testing_support::TempDir;
@@ -55,7 +57,7 @@ TEST_P(RawDataValues, AreSigned16BitLittleEndianInFileOrder) {
   openDataFile(h.store, dir.write("x.dat", GetParam().bytes), h.context);
 
   EXPECT_EQ(h.dialogs.log(), loadedLog(1024));
-  EXPECT_EQ(h.store.samples, GetParam().values);
+  EXPECT_EQ(storedSamples(h.store), GetParam().values);
   EXPECT_EQ(h.store.sampleCount, static_cast<std::int32_t>(GetParam().values.size()));
   EXPECT_EQ(h.store.sampleRate, 44100);
 }
@@ -117,7 +119,7 @@ TEST_P(RawDataBadRate, FailsWithTheAnswerAsTypedAndKeepsThePreviousSignal) {
   std::filesystem::rename(file, renamed);
   h.dialogs.inputAnswers.push_back("22050");
   openDataFile(h.store, renamed, h.context);
-  EXPECT_EQ(h.store.samples, (std::vector<std::int16_t>{1, 2}));
+  EXPECT_EQ(storedSamples(h.store), (std::vector<std::int16_t>{1, 2}));
   EXPECT_EQ(h.store.sampleRate, 22050);
 }
 
@@ -181,14 +183,14 @@ TEST(RawDataLoader, ReadOnlyFileLoads) {
   ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
   LoadHarness h;
   openDataFile(h.store, file, h.context);
-  EXPECT_EQ(h.store.samples, (std::vector<std::int16_t>{3, 4}));
+  EXPECT_EQ(storedSamples(h.store), (std::vector<std::int16_t>{3, 4}));
 }
 
 TEST(RawDataLoader, CyrillicPathWithSpacesLoads) {
   TempDir dir;
   LoadHarness h;
   openDataFile(h.store, dir.write("мои данные/отсчёты 2.dat", {3, 0, 4, 0}), h.context);
-  EXPECT_EQ(h.store.samples, (std::vector<std::int16_t>{3, 4}));
+  EXPECT_EQ(storedSamples(h.store), (std::vector<std::int16_t>{3, 4}));
 }
 
 // Neither a FIFO without a writer nor an endless device may hold the load up: they have no size.

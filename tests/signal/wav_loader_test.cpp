@@ -12,6 +12,7 @@
 
 #include "load_test_support.h"
 #include "signal/tag_text.h"
+#include "support/store_samples.h"
 #include "support/case_names.h"
 #include "support/store_differences.h"
 #include "support/wave_bytes.h"
@@ -20,6 +21,7 @@ namespace spectrum {
 namespace {
 
 using testing_support::CaseName;
+using testing_support::storedSamples;
 using testing_support::caseNamesBy;
 using testing_support::errorOf;
 using testing_support::LoadHarness;
@@ -73,10 +75,11 @@ TEST(WavLoader, CanonicalOneSecondFileReportsAndLoadsEverySample) {
   EXPECT_EQ(h.dialogs.log(), expected);
   EXPECT_EQ(h.store.sampleCount, 48000);
   EXPECT_EQ(h.store.sampleRate, 48000);
-  ASSERT_EQ(h.store.samples.size(), 48000u);
-  EXPECT_EQ(h.store.samples[0], static_cast<std::int16_t>(0x9234));
-  EXPECT_EQ(h.store.samples[1], static_cast<std::int16_t>(17 | 24 << 8));
-  EXPECT_EQ(h.store.samples[47999], 32767);
+  const std::vector<std::int16_t> samples = storedSamples(h.store);
+  ASSERT_EQ(samples.size(), 48000u);
+  EXPECT_EQ(samples[0], static_cast<std::int16_t>(0x9234));
+  EXPECT_EQ(samples[1], static_cast<std::int16_t>(17 | 24 << 8));
+  EXPECT_EQ(samples[47999], 32767);
 }
 
 struct DurationCase {
@@ -182,7 +185,7 @@ TEST_P(WavSamples, CountComesFromTheHeaderAndMissingBytesAreZero) {
   ASSERT_EQ(h.dialogs.calls.size(), 3u);
   const std::vector<std::string> log = h.dialogs.log();
   EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.end()), kLoaded);
-  EXPECT_EQ(h.store.samples, c.samples);
+  EXPECT_EQ(storedSamples(h.store), c.samples);
   EXPECT_EQ(h.store.sampleCount, static_cast<std::int32_t>(c.samples.size()));
 }
 
@@ -255,7 +258,7 @@ TEST(WavLoader, CyrillicPathWithSpacesLoads) {
   const std::string file = dir.write("мои записи/Запись голоса 1.wav", waveBytes({.dataSize = 4}, {5, 0, 6, 0}));
   LoadHarness h;
   openWaveFile(h.store, file, h.context);
-  EXPECT_EQ(h.store.samples, (std::vector<std::int16_t>{5, 6}));
+  EXPECT_EQ(storedSamples(h.store), (std::vector<std::int16_t>{5, 6}));
 }
 
 TEST(WavLoader, SecondLoadSizesTheWorkBufferForTheOldTransformSize) {

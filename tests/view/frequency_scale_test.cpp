@@ -11,6 +11,7 @@
 
 #include "analysis/reference_spectrogram.h"
 #include "analysis/spectrogram_builder.h"
+#include "support/store_samples.h"
 #include "support/case_names.h"
 #include "view/cursor_readout.h"
 #include "view/spectrogram_view.h"
@@ -19,6 +20,7 @@ namespace spectrum {
 namespace {
 
 using testing_support::CaseName;
+using testing_support::putSamples;
 using Rows = std::vector<ViewComposer::RowBand>;
 
 // Bins k (1 .. N/2) as spectrogram rows N/2 - k: the rows of bins first .. last.
@@ -150,13 +152,13 @@ constexpr std::int32_t kHeight = 600;
 SignalStore threeTones() {
   SignalStore store;
   const std::int64_t count = 48000;
-  store.samples.resize(static_cast<std::size_t>(count));
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
   for (std::int64_t n = 0; n < count; ++n) {
     double sum = 0;
     for (const double hz : {150.0, 1500.0, 15000.0}) sum += 9000 * std::sin(2 * M_PI * hz * n / kRate);
-    store.samples[static_cast<std::size_t>(n)] = static_cast<std::int16_t>(std::lround(sum));
+    samples[static_cast<std::size_t>(n)] = static_cast<std::int16_t>(std::lround(sum));
   }
-  store.sampleCount = static_cast<std::int32_t>(count);
+  putSamples(store, std::move(samples));
   store.sampleRate = kRate;
   store.signalGeneration = 1;
   return store;

@@ -10,12 +10,14 @@
 
 #include "analysis/reference_spectrogram.h"
 #include "analysis/spectrogram_builder.h"
+#include "support/store_samples.h"
 #include "support/zoom_references.h"
 
 namespace spectrum {
 namespace {
 
 using testing_support::referenceView;
+using testing_support::putSamples;
 
 constexpr std::int32_t kRate = 8000;
 constexpr std::size_t kCacheBytes = std::size_t{64} << 20;
@@ -26,10 +28,10 @@ constexpr std::int32_t kThreads = 2;
 SignalStore loadedStore(std::int64_t count) {
   SignalStore store;
   std::mt19937 generator(7);
-  store.samples.resize(static_cast<std::size_t>(count));
-  for (std::int16_t& s : store.samples) s = static_cast<std::int16_t>(static_cast<int>(generator() % 2001) - 1000);
-  for (std::int64_t i = 0; i < count; i += 9973) store.samples[static_cast<std::size_t>(i)] = 32000;
-  store.sampleCount = static_cast<std::int32_t>(count);
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
+  for (std::int16_t& s : samples) s = static_cast<std::int16_t>(static_cast<int>(generator() % 2001) - 1000);
+  for (std::int64_t i = 0; i < count; i += 9973) samples[static_cast<std::size_t>(i)] = 32000;
+  putSamples(store, std::move(samples));
   store.sampleRate = kRate;
   store.signalGeneration = 1;
   return store;
@@ -62,19 +64,25 @@ class ComposedView : public testing::TestWithParam<ComposeCase> {};
 // 60 000 samples at 256 points and shift /2: 469 columns.
 TEST_P(ComposedView, ShowsTheReferenceBuildersPixelsOnceComputed) {
   const ComposeCase& c = GetParam();
-  SignalStore store = loadedStore(60000);
+  const SignalStore loaded = loadedStore(60000);
   const AnalysisSettings settings{256, 2};
-  SpectrogramView view(store, kCacheBytes, kThreads);
-  view.makeFFT(settings, c.width, c.height);
-  view.zoomTo(c.zoom, 0, 0);
-  const std::int32_t scrollValue = std::min(c.scrollValue, view.geometry().scrollMaximum());
-  view.computeNow(scrollValue);
-  const ViewComposition composition = view.compose(scrollValue, store.viewImage);
-  EXPECT_TRUE(composition.pending.empty());
-  EXPECT_TRUE(view.complete());
-  EXPECT_TRUE(progressForms(composition).empty());
-  expectSameImage(store.viewImage,
-                  referenceView(referenceImage(store, settings), view.geometry(), scrollValue, c.width, c.height));
+  const GreyImage reference = referenceImage(loaded, settings);
+  // The samples in memory, and read by copy as from a file.
+  for (const bool readByCopy : {false, true}) {
+    SignalStore store = loaded;
+    if (readByCopy) store.samples = testing_support::sourceReadByCopy(testing_support::storedSamples(loaded));
+    SpectrogramView view(store, kCacheBytes, kThreads);
+    view.makeFFT(settings, c.width, c.height);
+    view.zoomTo(c.zoom, 0, 0);
+    const std::int32_t scrollValue = std::min(c.scrollValue, view.geometry().scrollMaximum());
+    view.computeNow(scrollValue);
+    const ViewComposition composition = view.compose(scrollValue, store.viewImage);
+    EXPECT_TRUE(composition.pending.empty());
+    EXPECT_TRUE(view.complete());
+    EXPECT_TRUE(progressForms(composition).empty());
+    SCOPED_TRACE(readByCopy ? "read by copy" : "in memory");
+    expectSameImage(store.viewImage, referenceView(reference, view.geometry(), scrollValue, c.width, c.height));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -11,6 +11,7 @@
 
 #include "analysis/frame_magnitudes.h"
 #include "analysis/level_mapping.h"
+#include "support/store_samples.h"
 #include "support/case_names.h"
 #include "view/spectrogram_view.h"
 
@@ -18,6 +19,7 @@ namespace spectrum {
 namespace {
 
 using testing_support::CaseName;
+using testing_support::putSamples;
 
 constexpr std::int32_t kSize = 1024;
 constexpr double kRate = 8000;
@@ -149,10 +151,10 @@ TEST(SlicePeakText, TellsTheFrequencyToATenthWithTheReadoutsSeparator) {
 TEST(SliceOfTheMarker, FollowsTheMarkersFrame) {
   SignalStore store;
   const std::int64_t half = 64 * kSize;
-  store.samples = sineSamples(1000 / kBinHz, half);
+  std::vector<std::int16_t> samples = sineSamples(1000 / kBinHz, half);
   const std::vector<std::int16_t> high = sineSamples(3000 / kBinHz, half);
-  store.samples.insert(store.samples.end(), high.begin(), high.end());
-  store.sampleCount = static_cast<std::int32_t>(store.samples.size());
+  samples.insert(samples.end(), high.begin(), high.end());
+  putSamples(store, std::move(samples));
   store.sampleRate = static_cast<std::int32_t>(kRate);
   store.signalGeneration = 1;
   SpectrogramView view(store, std::size_t{16} << 20, 1);

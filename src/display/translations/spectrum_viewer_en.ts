@@ -319,6 +319,13 @@
     </message>
 </context>
 <context>
+    <name>SampleSource</name>
+    <message>
+        <source>Файл изменился на диске: </source>
+        <translation>The file changed on disk: </translation>
+    </message>
+</context>
+<context>
     <name>SoundFileLoader</name>
     <message>
         <source>Не удалось прочитать звуковой файл: </source>
