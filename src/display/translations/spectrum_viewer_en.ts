@@ -319,6 +319,21 @@
     </message>
 </context>
 <context>
+    <name>SampleSource</name>
+    <message>
+        <source>Файл изменился на диске: </source>
+        <translation>The file has changed on disk: </translation>
+    </message>
+    <message>
+        <source>Не удалось открыть файл </source>
+        <translation>Could not open the file </translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать файл </source>
+        <translation>Could not read the file </translation>
+    </message>
+</context>
+<context>
     <name>SoundFileLoader</name>
     <message>
         <source>Не удалось прочитать звуковой файл: </source>
