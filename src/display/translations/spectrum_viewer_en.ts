@@ -322,7 +322,15 @@
     <name>SampleSource</name>
     <message>
         <source>Файл изменился на диске: </source>
-        <translation>The file changed on disk: </translation>
+        <translation>The file has changed on disk: </translation>
+    </message>
+    <message>
+        <source>Не удалось открыть файл </source>
+        <translation>Could not open the file </translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать файл </source>
+        <translation>Could not read the file </translation>
     </message>
 </context>
 <context>
