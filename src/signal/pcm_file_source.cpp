@@ -10,4 +10,9 @@ std::shared_ptr<const SampleSource> openPcmFileSource(const std::string& path, s
                                                    kDefaultBlockSamples, cacheBytes);
 }
 
+void checkSourceUnchanged(const SampleSource& source) {
+  std::int16_t first = 0;
+  source.read(0, 1, &first);
+}
+
 }  // namespace spectrum

@@ -16,4 +16,8 @@ std::shared_ptr<const SampleSource> openPcmFileSource(const std::string& path, s
                                                       std::int64_t sampleCount,
                                                       std::size_t cacheBytes = kDefaultSampleCacheBytes);
 
+// Reads the source's first sample, so that a file changed since the source was opened throws
+// FileChangedError now rather than at the first picture.
+void checkSourceUnchanged(const SampleSource& source);
+
 }  // namespace spectrum

@@ -11,7 +11,7 @@
 #include "common/translation.h"
 #include "signal/io_error_text.h"
 #include "signal/read_only_file.h"
-#include "signal/sample_reading.h"
+#include "signal/pcm_file_source.h"
 #include "signal/signal_commit.h"
 #include "signal/tag_text.h"
 
@@ -42,32 +42,14 @@ std::optional<std::int64_t> durationMilliseconds(const WaveHeader& header) {
   return 1000 * static_cast<std::int64_t>(header.dataSize) / static_cast<std::int64_t>(header.bytesPerSecond);
 }
 
-// The samples of dataSize bytes after the header, read while the user sees the progress;
-// nothing when the user cancelled. Data missing at the end of the file stays 0.
-std::optional<std::vector<std::int16_t>> readWaveSamples(const ReadOnlyFile& file, std::int32_t dataSize,
-                                                         Dialogs& dialogs) {
-  std::optional<SampleRead> read;
-  try {
-    const bool finished = dialogs.runTask(translate("Loading", kReadingCaption), [&](TaskProgress& progress) {
-      read = readSamples(file, kWaveHeaderSize, dataSize / 2, progress);
-    });
-    if (!finished) read.reset();
-  } catch (const std::bad_alloc&) {
-    throw AppError("Out of memory");
-  } catch (const std::system_error&) {
-    throw AppError("Stream read error");
-  }
-  if (!read) return std::nullopt;
-  return std::move(read->samples);
-}
-
 struct WaveSignal {
   std::int32_t rate = 0;
-  std::vector<std::int16_t> samples;
+  std::shared_ptr<const SampleSource> samples;
 };
 
-// Opens the file, shows the report and reads the samples. Gives nothing when the header is
-// rejected or the user cancelled the read. The file is closed on return, before the store changes.
+// Opens the file and shows the report; the dataSize / 2 samples after the header are then read in
+// place as they are needed (those the file does not hold read as 0). Gives nothing when the header
+// is rejected.
 std::optional<WaveSignal> readWaveFile(const std::string& fileName, LoadContext& context, LoadOutcome& outcome) {
   std::optional<ReadOnlyFile> file;
   try {
@@ -92,13 +74,12 @@ std::optional<WaveSignal> readWaveFile(const std::string& fileName, LoadContext&
     outcome = LoadOutcome::kRejected;
     return std::nullopt;
   }
+  // Opened before the report is shown, and checked after it: a file changed while the user reads
+  // the report is refused rather than shown from its new contents.
+  WaveSignal signal{header.samplesPerSecond, openPcmFileSource(fileName, kWaveHeaderSize, header.dataSize / 2)};
   context.dialogs.showMessage(report);
-  std::optional<std::vector<std::int16_t>> samples = readWaveSamples(*file, header.dataSize, context.dialogs);
-  if (!samples) {
-    outcome = LoadOutcome::kCancelled;
-    return std::nullopt;
-  }
-  return WaveSignal{header.samplesPerSecond, std::move(*samples)};
+  checkSourceUnchanged(*signal.samples);
+  return signal;
 }
 
 }  // namespace

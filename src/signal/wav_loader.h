@@ -42,7 +42,6 @@ inline constexpr std::string_view kWrongFormat = SPECTRUM_TRANSLATABLE("WavLoade
 enum class LoadOutcome {
   kLoaded,    // the signal is in the store and context's steps have run
   kRejected,  // the header is not in the accepted format; the user was shown why
-  kCancelled,  // the user cancelled the reading of the samples; nothing changed
 };
 
 // Loads a canonical mono 16-bit WAV file into the store, talking to the user through context.

@@ -187,16 +187,18 @@ std::vector<BadInput> badInputs() {
                         Loaded{4, 48000, {1, 0, 0, 0}});
   shrunk.whileBoxOpen = [](const std::string& path) { std::filesystem::resize_file(path, 46); };
   cases.push_back(shrunk);
-  BadInput removed = wav("RemovedWhileTheReportIsOpen", bytesFile("t.wav", good), kNoError, {goodReport},
-                         Loaded{4, 48000, {1, 2, 3, 4}});
+  // The samples are read where they lie: a file changed while a box is open is refused, not shown
+  // from what it holds now.
+  constexpr const char* kChanged = "Файл изменился на диске: {path}";
+  BadInput removed = wav("RemovedWhileTheReportIsOpen", bytesFile("t.wav", good), kChanged, {goodReport});
   removed.whileBoxOpen = [](const std::string& path) { std::filesystem::remove(path); };
   cases.push_back(removed);
   BadInput shrunkData = raw("DataTruncatedWhileTheRateIsTyped", bytesFile("t.dat", kFourSamples), std::nullopt,
-                            "Read beyond end of file", std::nullopt);
+                            kChanged, std::nullopt);
   shrunkData.whileBoxOpen = [](const std::string& path) { std::filesystem::resize_file(path, 3); };
   cases.push_back(shrunkData);
   BadInput removedData = raw("DataRemovedWhileTheRateIsTyped", bytesFile("t.dat", kFourSamples), std::nullopt,
-                             kNoError, Loaded{4, 48000, {1, 2, 3, 4}});
+                             kChanged, std::nullopt);
   removedData.whileBoxOpen = [](const std::string& path) { std::filesystem::remove(path); };
   cases.push_back(removedData);
 

@@ -207,19 +207,24 @@ TEST(RawDataLoader, FifoAndDeviceLoadNoValuesWithoutWaiting) {
   }
 }
 
-// sampleCount is 32-bit: a file of more values than it can count is refused before anything is
-// allocated. The file is sparse, so it costs no disk.
-TEST(RawDataLoader, MoreValuesThanTheCountHoldsIsOutOfMemory) {
+// More values than 32 bits count load as any file does, read in place: nothing of the sparse
+// 4 GB file is held, and both ends read what the file holds.
+TEST(RawDataLoader, MoreValuesThan32BitsCountLoadInPlace) {
   TempDir dir;
-  const std::string file = dir.write("huge.dat", {});
+  const std::string file = dir.write("huge.dat", {0x34, 0x12});
   std::error_code error;
-  std::filesystem::resize_file(file, 2 * (std::uintmax_t{1} << 31), error);
+  const std::int64_t values = (std::int64_t{1} << 31) + 5;
+  std::filesystem::resize_file(file, static_cast<std::uintmax_t>(2 * values), error);
   if (error) GTEST_SKIP() << "no sparse 4 GB file here: " << error.message();
   LoadedHarness h(dir);
-  const SignalStore before = h.store;
   h.dialogs.inputAnswers.push_back("8000");
-  EXPECT_EQ(errorOf([&] { openDataFile(h.store, file, h.context); }), "Out of memory");
-  EXPECT_EQ(storeDifferences(h.store, before), "");
+  EXPECT_EQ(errorOf([&] { openDataFile(h.store, file, h.context); }), "(no error)");
+  ASSERT_EQ(h.store.sampleCount, values);
+  std::int16_t ends[2] = {7, 7};
+  h.store.samples->read(0, 1, &ends[0]);
+  h.store.samples->read(values - 1, 1, &ends[1]);
+  EXPECT_EQ(ends[0], 0x1234);
+  EXPECT_EQ(ends[1], 0);
 }
 
 struct ErrnoCase {

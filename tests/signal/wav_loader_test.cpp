@@ -278,25 +278,28 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
-// Exits 0 when loading huge fails with "Out of memory" and keeps the signal loaded from good,
-// with the address space capped so that the claim cannot be met.
-[[noreturn]] void loadHugeUnderCap(const std::string& good, const std::string& huge) {
+// Exits 0 when huge loads with the address space capped below what its claim would take, reading
+// its one sample and zeros past it.
+[[noreturn]] void loadHugeUnderCap(const std::string& huge) {
   LoadHarness h;
-  openWaveFile(h.store, good, h.context);
-  const SignalStore before = h.store;
   const rlimit cap{1u << 30, 1u << 30};
   setrlimit(RLIMIT_AS, &cap);
   const std::string message = errorOf([&] { openWaveFile(h.store, huge, h.context); });
-  std::exit(message == "Out of memory" && storeDifferences(h.store, before).empty() ? 0 : 1);
+  std::int16_t ends[2] = {7, 7};
+  if (h.store.samples) {
+    h.store.samples->read(0, 1, &ends[0]);
+    h.store.samples->read(h.store.sampleCount - 1, 1, &ends[1]);
+  }
+  std::exit(message == "(no error)" && h.store.sampleCount == 0x7FFFFFFF / 2 && ends[0] == 1 && ends[1] == 0 ? 0 : 1);
 }
 
-// A header may claim 2 GB in a tiny file; where memory cannot hold that, the load fails cleanly.
-TEST(WavLoaderDeathTest, HugeClaimBeyondMemoryIsOutOfMemoryAndKeepsTheSignal) {
+// A header may claim 2 GB in a tiny file: the samples are read where they lie, so the claim costs
+// no memory, and what the file does not hold reads as silence.
+TEST(WavLoaderDeathTest, HugeClaimInATinyFileCostsNoMemory) {
   if (kSanitized) GTEST_SKIP() << "the sanitizer's shadow memory cannot live under an address-space cap";
   TempDir dir;
-  const std::string good = dir.write("good.wav", waveBytes({.dataSize = 4}, {1, 0, 2, 0}));
   const std::string huge = dir.write("huge.wav", waveBytes({.dataSize = 0x7FFFFFFFu}, {1, 0}));
-  EXPECT_EXIT(loadHugeUnderCap(good, huge), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(loadHugeUnderCap(huge), testing::ExitedWithCode(0), "");
 }
 
 struct TagCase {

@@ -16,6 +16,7 @@ std::optional<std::string> nextAnswer(std::deque<std::optional<std::string>>& an
 }  // namespace
 
 bool ScriptedDialogs::runTask(const std::string&, const std::function<void(TaskProgress&)>& task) {
+  ++tasksRun;
   struct Progress : TaskProgress {
     std::optional<std::int64_t> cancelAt;
     std::int64_t done = 0;

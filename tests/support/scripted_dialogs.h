@@ -43,6 +43,7 @@ class ScriptedDialogs : public Dialogs {
   // Long tasks (a file's samples being read) run to their end, or the user presses Cancel once a
   // task has reported cancelAt bytes done. Not recorded as a call: the read is no box of its own.
   std::optional<std::int64_t> cancelAt;
+  std::int32_t tasksRun = 0;  // runTask calls
   bool runTask(const std::string& caption, const std::function<void(TaskProgress&)>& task) override;
 
   // Records a step of the test's own between the boxes, such as what a window does after a load.
