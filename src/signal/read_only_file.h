@@ -26,6 +26,9 @@ class ReadOnlyFile {
   // the number of bytes read; fewer than asked only when the end came first (or the file shrank).
   std::size_t readAt(std::int64_t offset, void* data, std::size_t count) const;
 
+  // The open descriptor, for questions about the file such as fstat.
+  int descriptor() const { return descriptor_; }
+
  private:
   int descriptor_ = -1;
   std::int64_t size_ = 0;
