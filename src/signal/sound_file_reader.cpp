@@ -82,10 +82,12 @@ void SoundFileReader::readBlock(std::int64_t first, std::int64_t n, std::int16_t
   values_.resize(static_cast<std::size_t>(framesPerRead * channels));
   // The header is read at the open and never again: a failure here is the file's, or the system's.
   const auto fail = [&] {
+    position_ = -1;
     if (!source.unchanged()) throw FileChangedError(source.fileName());
     throw soundReadFailure(file_);
   };
-  if (sf_seek(handle, first, SEEK_SET) != first) fail();
+  if (position_ != first && sf_seek(handle, first, SEEK_SET) != first) fail();
+  position_ = first;
   for (std::int64_t done = 0; done < n;) {
     const std::int64_t want = std::min(framesPerRead, n - done);
     const sf_count_t got = sf_readf_double(handle, values_.data(), want);
@@ -93,6 +95,7 @@ void SoundFileReader::readBlock(std::int64_t first, std::int64_t n, std::int16_t
     convertFrames(std::span<const double>(values_.data(), static_cast<std::size_t>(got * channels)), channels,
                   channel_, std::span<std::int16_t>(out + done, static_cast<std::size_t>(got)));
     done += got;
+    position_ += got;
   }
 }
 

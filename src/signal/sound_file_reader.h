@@ -28,7 +28,8 @@ bool holdsDeclaredLength(SoundFile& file);
 // The samples of a recording read where they lie: each block is sought and read in libsndfile
 // and made 16-bit samples of the chosen channel, or the mean, by convertFrames, so that they are
 // exactly the samples a full read gives. Meant for formats that seeksExactly. One handle serves
-// one read at a time; parallel reads wait for each other.
+// one read at a time; parallel reads wait for each other. A block that starts where the last one
+// ended is read on without a seek, so that reading in order costs a FLAC decoder no restarts.
 class SoundFileReader final : public BlockReader {
  public:
   // Takes over an open recording; count is the frames it declares (or fewer).
@@ -44,6 +45,7 @@ class SoundFileReader final : public BlockReader {
   mutable std::mutex mutex_;
   mutable SoundFile file_;
   mutable std::vector<double> values_;
+  mutable std::int64_t position_ = -1;  // the frame the handle reads next; -1 when not known
   int channel_;
   std::int64_t count_;
 };

@@ -96,10 +96,11 @@ struct ReaderCase {
 class ReaderBlocks : public testing::TestWithParam<ReaderCase> {};
 
 // Ranges of every kind: from the start, to the end, the whole, single samples, pieces' edges,
-// and random ones.
+// blocks in order, and random ones.
 std::vector<std::pair<std::int64_t, std::int64_t>> rangesOver(std::int64_t count, unsigned seed) {
   std::vector<std::pair<std::int64_t, std::int64_t>> ranges = {
       {0, count}, {0, 1}, {count - 1, 1}, {0, 65536}, {65535, 2}, {21844, 3}, {count - 30000, 30000}};
+  for (std::int64_t first = 0; first < count; first += 25000) ranges.emplace_back(first, std::min<std::int64_t>(25000, count - first));
   std::mt19937 random(seed);
   for (int i = 0; i < 60; ++i) {
     const std::int64_t first = std::uniform_int_distribution<std::int64_t>(0, count - 1)(random);
