@@ -2,8 +2,8 @@
 # Builds the core and its tests with ThreadSanitizer into build-tsan and runs the tests of the
 # on-demand analysis (tile cache, the shared worker pool and its job groups, cancellation, levels of
 # a look made on readers' threads, overview previews and progress), of the loaders that hand a
-# signal over while workers read the previous one, and of the block cache that threads read a file
-# through. Any data race fails the run.
+# signal over while workers read the previous one, and of the block cache and block readers that
+# serve reads from several threads at once. Any data race fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,4 +14,4 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FL
 cmake --build "$build" --target core_tests
 
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-"$build/core_tests" --gtest_filter='TileCache*:TiledSpectrogramConcurrency*:*CancelledRead*:PeakColumnsConcurrency*:LoudestFrameSearch*:WorkerPool*:*PriorityOrder*:*OverviewPreview*:OverviewProgress*:*TileLevels*:TiledLevels*:BlockCachedSourceConcurrency*'
+"$build/core_tests" --gtest_filter='TileCache*:TiledSpectrogramConcurrency*:*CancelledRead*:PeakColumnsConcurrency*:LoudestFrameSearch*:WorkerPool*:*PriorityOrder*:*OverviewPreview*:OverviewProgress*:*TileLevels*:TiledLevels*:BlockCachedSourceConcurrency*:SoundFileReaderConcurrency*:TemporaryFileReaderConcurrency*'

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <sndfile.h>
+
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/dialogs.h"
 #include "common/translation.h"
 #include "signal/load_context.h"
 #include "signal/signal_store.h"
@@ -48,6 +52,10 @@ std::vector<std::string> channelItems(int channelCount);
 std::string channelPrompt(int channelCount);
 // The channel (or kMeanOfChannels) that an item of channelItems stands for.
 int channelOfItem(int item, int channelCount);
+// The channel (or kMeanOfChannels) the user chooses of several: asks with channelItems and
+// channelPrompt, the mean offered. A mono recording gives channel 0 without asking; cancelling,
+// or an answer that is no item, gives nothing.
+std::optional<int> chooseChannel(int channelCount, Dialogs& dialogs);
 
 // What the report tells of a recording after it has been read.
 struct SoundFileFacts {
@@ -59,6 +67,9 @@ struct SoundFileFacts {
   int channel = kMeanOfChannels;
   std::int64_t clipped = 0;
 };
+
+// The facts of a recording open in libsndfile, with the channel chosen and what reading it found.
+SoundFileFacts soundFileFacts(const SF_INFO& info, int channel, std::int64_t frames, std::int64_t clipped);
 
 // The report shown before the picture, every line ended by a single "\r": Формат=, Каналов=,
 // Бит= (a dash where the encoding has no width), Дискретизация=, Продолжительность (с)=

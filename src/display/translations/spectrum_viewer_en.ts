@@ -375,6 +375,10 @@
         <source>Выбор канала</source>
         <translation>Choose a channel</translation>
     </message>
+    <message>
+        <source>файл повреждён или обрезан</source>
+        <translation>the file is damaged or truncated</translation>
+    </message>
 </context>
 <context>
     <name>SoundLibrary</name>
@@ -409,6 +413,49 @@
     <message>
         <source>в файле неверное число каналов</source>
         <translation>the file has an invalid channel count</translation>
+    </message>
+</context>
+<context>
+    <name>TemporaryDecode</name>
+    <message>
+        <source>Недостаточно места во временной папке </source>
+        <translation>Not enough space in the temporary folder </translation>
+    </message>
+    <message>
+        <source>: нужно </source>
+        <translation>: needed </translation>
+    </message>
+    <message>
+        <source> МБ, свободно </source>
+        <translation> MB, free </translation>
+    </message>
+    <message>
+        <source> МБ</source>
+        <translation> MB</translation>
+    </message>
+    <message>
+        <source>: место кончилось, когда было записано </source>
+        <translation>: space ran out after writing </translation>
+    </message>
+    <message>
+        <source>Не удалось записать временный файл в папке </source>
+        <translation>Could not write the temporary file in the folder </translation>
+    </message>
+    <message>
+        <source>Не удалось создать временный файл в папке </source>
+        <translation>Could not create a temporary file in the folder </translation>
+    </message>
+    <message>
+        <source>в нём меньше отсчётов, чем записано</source>
+        <translation>it holds fewer samples than were written</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать временный файл: </source>
+        <translation>Could not read the temporary file: </translation>
+    </message>
+    <message>
+        <source>Не удалось узнать, сколько места во временной папке </source>
+        <translation>Could not find out how much space is free in the temporary folder </translation>
     </message>
 </context>
 <context>
