@@ -19,6 +19,7 @@
 #include "signal/signal_store.h"
 #include "support/scripted_dialogs.h"
 #include "support/store_differences.h"
+#include "support/store_samples.h"
 #include "view/view_composer.h"
 
 namespace spectrum::fuzz {
@@ -95,8 +96,9 @@ struct LoadFixture {
 inline const SignalStore& previousSignal() {
   static const SignalStore store = [] {
     SignalStore s;
-    for (int i = 0; i < 700; ++i) s.samples.push_back(static_cast<std::int16_t>((i * 7919) % 4001 - 2000));
-    s.sampleCount = static_cast<std::int32_t>(s.samples.size());
+    std::vector<std::int16_t> samples;
+    for (int i = 0; i < 700; ++i) samples.push_back(static_cast<std::int16_t>((i * 7919) % 4001 - 2000));
+    testing_support::putSamples(s, std::move(samples));
     s.sampleRate = 8000;
     makeFFT(s, BuildRequest{"128", 2, 20, 12});
     composeView(wholeSpectrogram(signalSpanOf(s), analysisSettingsOf(s)), 3, s.viewImage);
@@ -110,12 +112,13 @@ inline const SignalStore& previousSignal() {
 inline void requireLoaded(const SignalStore& store, const std::uint8_t* bytes, std::size_t byteCount,
                           std::int64_t valueCount, std::int32_t rate) {
   FUZZ_REQUIRE(store.sampleCount == valueCount);
-  FUZZ_REQUIRE(store.samples.size() == static_cast<std::size_t>(valueCount));
+  const std::vector<std::int16_t> samples = testing_support::storedSamples(store);
+  FUZZ_REQUIRE(samples.size() == static_cast<std::size_t>(valueCount));
   FUZZ_REQUIRE(store.sampleRate == rate);
   const auto byteAt = [&](std::size_t i) -> std::uint16_t { return i < byteCount ? bytes[i] : 0; };
-  for (std::size_t i = 0; i < store.samples.size(); ++i) {
+  for (std::size_t i = 0; i < samples.size(); ++i) {
     const auto value = static_cast<std::int16_t>(byteAt(2 * i) | byteAt(2 * i + 1) << 8);
-    FUZZ_REQUIRE(store.samples[i] == value);
+    FUZZ_REQUIRE(samples[i] == value);
   }
   FUZZ_REQUIRE(store.fftSize == 64 && store.shiftDivisor == 2);
   FUZZ_REQUIRE(store.viewImage.width() == kLoadRequest.viewWidth);

@@ -90,7 +90,8 @@ std::optional<std::vector<std::int16_t>> expectedSamples(const std::vector<std::
 }
 
 bool isLoaderMessage(const std::string& message) {
-  return message.starts_with("Не удалось прочитать звуковой файл: ") || message.starts_with("Слишком длинная запись: ") ||
+  return message.starts_with("Не удалось прочитать звуковой файл: ") || message.starts_with("Недостаточно места во временной папке ") ||
+         message.starts_with("Не удалось записать временный файл") ||
          message == "Out of memory";
 }
 
@@ -144,8 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::int32_t rate = 0;
   const std::optional<std::vector<std::int16_t>> expected = expectedSamples(bytes, channel, rate);
   FUZZ_REQUIRE(expected.has_value());
-  FUZZ_REQUIRE(fixture.store.samples == *expected);
-  FUZZ_REQUIRE(fixture.store.sampleCount == static_cast<std::int32_t>(expected->size()));
+  FUZZ_REQUIRE(testing_support::storedSamples(fixture.store) == *expected);
+  FUZZ_REQUIRE(fixture.store.sampleCount == static_cast<std::int64_t>(expected->size()));
   FUZZ_REQUIRE(fixture.store.sampleRate == rate);
   FUZZ_REQUIRE(fixture.dialogs.texts("message").front().find("Длина (отсчётов)=" + std::to_string(expected->size()) + "\r") !=
                std::string::npos);

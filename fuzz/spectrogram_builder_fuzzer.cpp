@@ -156,9 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider provider(data, size);
 
   SignalStore store;
-  store.sampleCount = provider.ConsumeIntegralInRange<std::int32_t>(0, 4000);
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(provider.ConsumeIntegralInRange<std::int32_t>(0, 4000)));
   store.sampleRate = provider.ConsumeIntegral<std::int32_t>();
-  store.samples.resize(static_cast<std::size_t>(store.sampleCount));
   const std::uint64_t pixelLimit =
       provider.ConsumeIntegralInRange<int>(0, 7) == 0 ? provider.ConsumeIntegralInRange<std::uint64_t>(0, 20000)
                                                       : kMaxImagePixels;
@@ -181,7 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   anything.firstColumn = provider.ConsumeIntegral<std::int32_t>();
   anything.shiftIndex = provider.ConsumeIntegral<std::int32_t>();
   anything.viewHeight = provider.ConsumeIntegral<std::int32_t>();
-  for (std::int16_t& sample : store.samples) sample = provider.ConsumeIntegral<std::int16_t>();
+  for (std::int16_t& sample : samples) sample = provider.ConsumeIntegral<std::int16_t>();
+  testing_support::putSamples(store, std::move(samples));
 
   buildAndCheck(store, first, pixelLimit, framesPerBatch);
   buildAndCheck(store, second, pixelLimit, framesPerBatch);

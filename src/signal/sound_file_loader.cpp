@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <optional>
 #include <utility>
@@ -11,8 +12,12 @@
 #include "common/app_error.h"
 #include "common/number_format.h"
 #include "common/translation.h"
+#include "signal/block_cached_source.h"
+#include "signal/pcm_file_source.h"
 #include "signal/signal_commit.h"
+#include "signal/sound_file_reader.h"
 #include "signal/sound_source.h"
+#include "signal/temporary_decode.h"
 
 namespace spectrum {
 
@@ -67,74 +72,63 @@ int bitsOfEncoding(int format) {
 
 struct SoundSignal {
   std::int32_t rate = 0;
-  std::vector<std::int16_t> samples;
+  std::shared_ptr<const SampleSource> samples;
 };
 
-// Room for the length the file declares, so that a long recording is read without copies. A
-// damaged header may declare far more than the file holds: when the system refuses that much, the
-// samples grow as they come instead, and only a recording that really is too large runs out.
-std::vector<std::int16_t> reserveSamples(std::int64_t frames) {
-  std::vector<std::int16_t> samples;
-  try {
-    samples.reserve(static_cast<std::size_t>(std::max<std::int64_t>(frames, 0)));
-  } catch (const std::bad_alloc&) {
-    samples.reserve(std::size_t{1} << 20);
-  }
-  return samples;
-}
-
-// Reads every frame into one 16-bit sample each, telling progress how far it has come. Returns
-// the number clipped, or nothing when the user cancelled.
-std::optional<std::int64_t> readFrames(const SoundFile& file, int channel, std::vector<std::int16_t>& samples,
-                                       TaskProgress& progress) {
-  const std::optional<std::int64_t> clipped =
-      decodeFrames(file, channel, progress, [&](std::span<const std::int16_t> piece) {
-        // A length the header understated is caught here, before the store could not hold it.
-        checkSignalLength(static_cast<std::int64_t>(samples.size() + piece.size()));
-        samples.insert(samples.end(), piece.begin(), piece.end());
-      });
-  // A header that promised more than came would leave its promise allocated in the store.
-  if (clipped && samples.capacity() - samples.size() > samples.size() / 8) samples.shrink_to_fit();
-  return clipped;
-}
-
-// Opens the recording, asks for the channel, reads it and shows the report. Gives nothing when
-// the user cancels the channel question or the reading. The file is closed on return, before the store changes.
+// Opens the recording, asks for the channel and shows the report. A recording of integer samples
+// that seeks exactly and holds the frames it declares is then read where it lies; any other is
+// decoded once, under the progress, into a temporary file read from there. Gives nothing when the user cancels the
+// channel question or the decoding.
 std::optional<SoundSignal> readSoundFile(const std::string& fileName, LoadContext& context) {
-  const SoundFile file = openSoundHandle(fileName);
+  SoundFile file = openSoundHandle(fileName);
   // libsndfile cannot always tell the length (an Ogg file cut short); it is then found by reading.
   const bool known = lengthKnown(file.info);
-  if (known) checkSignalLength(file.info.frames);
+  const SF_INFO info = file.info;
 
-  const std::optional<int> channel = chooseChannel(file.info.channels, context.dialogs);
+  const std::optional<int> channel = chooseChannel(info.channels, context.dialogs);
   if (!channel) return std::nullopt;
 
   SoundSignal signal;
-  signal.rate = file.info.samplerate;
-  std::int64_t clippedCount = 0;
+  signal.rate = info.samplerate;
+  std::int64_t frames = 0;
+  std::int64_t clipped = 0;
+  bool readInPlace = false;
+  std::unique_ptr<BlockReader> reader;
   try {
-    // A header may claim far more frames than its file could hold; no codec the loader meets packs
-    // more than a few frames into a byte, so the room reserved is bounded by the file's size.
-    constexpr std::int64_t kMostFramesPerByte = 16;
-    signal.samples =
-        reserveSamples(known ? std::min<std::int64_t>(file.info.frames, kMostFramesPerByte * file.source->size()) : 0);
-    std::optional<std::int64_t> clipped;
-    const bool finished = context.dialogs.runTask(translate("Loading", kReadingCaption), [&](TaskProgress& progress) {
-      clipped = readFrames(file, *channel, signal.samples, progress);
-    });
-    if (!finished || !clipped) return std::nullopt;
-    clippedCount = *clipped;
+    // Only float encodings hold values beyond full scale: they are read whole once, so that the
+    // report can count the samples clipped.
+    const int encoding = info.format & SF_FORMAT_SUBMASK;
+    const bool mayClip = encoding == SF_FORMAT_FLOAT || encoding == SF_FORMAT_DOUBLE;
+    const bool seeks = seeksExactly(info) && !mayClip;
+    if (seeks && holdsDeclaredLength(file)) {
+      frames = info.frames;
+      readInPlace = true;
+      reader = std::make_unique<SoundFileReader>(std::move(file), *channel, frames);
+    } else {
+      // After a false claim of its length the handle may give nothing more: read from the start.
+      if (seeks) file = openSoundHandle(fileName);
+      std::optional<DecodedRecording> decoded;
+      const bool finished = context.dialogs.runTask(translate("Loading", kReadingCaption), [&](TaskProgress& progress) {
+        decoded = decodeToTemporaryFile(file, *channel, progress);
+      });
+      if (!finished || !decoded) return std::nullopt;
+      frames = decoded->frames;
+      clipped = decoded->clipped;
+      reader = std::move(decoded->reader);
+    }
+    signal.samples = std::make_shared<const BlockCachedSource>(std::move(reader));
   } catch (const std::bad_alloc&) {
     throw AppError("Out of memory");
   }
   // A file that declares no samples loads as an empty signal; one that could not say how many
   // it holds and gives none is not a recording that can be shown.
-  if (!known && signal.samples.empty())
-    throw unreadableSoundFile(translate("SoundFileLoader", "ни одного отсчёта не прочитано"));
+  if (!known && frames == 0) throw unreadableSoundFile(translate("SoundFileLoader", "ни одного отсчёта не прочитано"));
 
-  const SoundFileFacts facts =
-      soundFileFacts(file.info, *channel, static_cast<std::int64_t>(signal.samples.size()), clippedCount);
+  // Integer samples read in place never clip: the mean of full-scale values is within full scale.
+  const SoundFileFacts facts = soundFileFacts(info, *channel, frames, clipped);
   context.dialogs.showMessage(soundFileReport(facts, context.decimalSeparator));
+  // A file read in place that changed while the report was open is refused.
+  if (readInPlace) checkSourceUnchanged(*signal.samples);
   return signal;
 }
 
@@ -166,15 +160,6 @@ std::int64_t convertFrames(std::span<const double> interleaved, int channelCount
     clipped += sample.clipped ? 1 : 0;
   }
   return clipped;
-}
-
-void checkSignalLength(std::int64_t frames) {
-  if (frames <= kMaxSignalSamples) return;
-  std::string message = translate("SoundFileLoader", "Слишком длинная запись: ");
-  message += std::to_string(frames);
-  message += translate("SoundFileLoader", " отсчётов, а можно не больше ");
-  message += std::to_string(kMaxSignalSamples);
-  throw AppError(message);
 }
 
 std::vector<std::string> channelItems(int channelCount) {

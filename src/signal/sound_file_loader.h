@@ -17,9 +17,6 @@
 
 namespace spectrum {
 
-// The most samples the store holds: sampleCount is a signed 32-bit count.
-inline constexpr std::int64_t kMaxSignalSamples = std::numeric_limits<std::int32_t>::max();
-
 // Which channel of a recording becomes the signal: a channel index from 0, or their mean.
 inline constexpr int kMeanOfChannels = -1;
 
@@ -41,10 +38,6 @@ Sample16 toSample16(double fullScale);
 // how many of the samples were clipped.
 std::int64_t convertFrames(std::span<const double> interleaved, int channelCount, int channel,
                            std::span<std::int16_t> out);
-
-// Refuses, with the user's message, a recording of more frames than the store holds. Called with
-// the length the file declares, before anything is read, and again with the length read so far.
-void checkSignalLength(std::int64_t frames);
 
 // The items of the channel question, one per channel and the mean last; the mean is the default.
 std::vector<std::string> channelItems(int channelCount);

@@ -98,6 +98,7 @@ class EscapeCancelsTest : public WindowTestBase {
     showWindow();
     writeWave(path("first.wav"), uniformColumnSignal(200, 512), 8000);
     writeWave(path("second.wav"), uniformColumnSignal(300, 256), 11025);
+    writeOggVorbis(path("third.ogg"), uniformColumnSignal(300, 256), 11025);
     openWave(path("first.wav"));
     waitForView();
     const spectrum::SignalStore before = *store_;
@@ -106,7 +107,9 @@ class EscapeCancelsTest : public WindowTestBase {
     progressDialogs_->underProgress = true;
     const EscapePresser presser;
     if (task == "load") {
-      openWave(path("second.wav"));
+      // A recording decoded whole before it is shown: the one load with a progress of its own.
+      dialogs_->fileAnswers.push_back(path("third.ogg").toStdString());
+      form_->N4->trigger();
     } else {
       dialogs_->itemAnswers.push_back(1);  // «Всю запись»
       dialogs_->saveAnswers.push_back(path(task == "image" ? "whole.png" : "whole.csv").toStdString());
@@ -116,7 +119,7 @@ class EscapeCancelsTest : public WindowTestBase {
     QVERIFY(presser.pressed());
     QCOMPARE(dialogs_->texts("error"), std::vector<std::string>());
     QCOMPARE(QString::fromStdString(spectrum::testing_support::storeDifferences(*store_, before)), QString());
-    QCOMPARE(namesInFolder(), (QStringList{"first.wav", "second.wav"}));
+    QCOMPARE(namesInFolder(), (QStringList{"first.wav", "second.wav", "third.ogg"}));
   }
 };
 

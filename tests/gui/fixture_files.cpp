@@ -63,3 +63,14 @@ std::vector<std::int16_t> quarterRateToneFrames(int frames, int (*amplitudeOf)(i
   }
   return samples;
 }
+
+void writeOggVorbis(const QString& path, const std::vector<std::int16_t>& samples, std::int32_t sampleRate) {
+  SF_INFO info{};
+  info.samplerate = sampleRate;
+  info.channels = 1;
+  info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+  SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+  if (file == nullptr) qFatal("cannot write %s: %s", qPrintable(path), sf_strerror(nullptr));
+  sf_writef_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+  sf_close(file);
+}

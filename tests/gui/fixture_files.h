@@ -12,6 +12,8 @@ void writeStereoFlac(const QString& path, const std::vector<std::int16_t>& left,
                      std::int32_t sampleRate);
 
 // Writes the samples as headerless 16-bit little-endian values.
+// A mono Ogg Vorbis file: a format read by decoding it whole.
+void writeOggVorbis(const QString& path, const std::vector<std::int16_t>& samples, std::int32_t sampleRate);
 void writeRaw(const QString& path, const std::vector<std::int16_t>& samples);
 
 // Frames of 512 samples holding a tone at a quarter of the sampling rate (the integer samples

@@ -181,15 +181,13 @@ std::vector<BadInput> badInputs() {
   cases.push_back(raw("DataFifo", fifo(), std::nullopt, kNoError, Loaded{0, 48000, {}}));
   cases.push_back(raw("DataDevZero", fixedPath("/dev/zero"), std::nullopt, kNoError, Loaded{0, 48000, {}}));
 
-  // The file changes while the user reads the report or types the rate. A WAV file read short
-  // is no error (missing bytes are 0); a data file read short is.
-  BadInput shrunk = wav("TruncatedWhileTheReportIsOpen", bytesFile("t.wav", good), kNoError, {goodReport},
-                        Loaded{4, 48000, {1, 0, 0, 0}});
+  // The file changes while the user reads the report or types the rate. The samples are read
+  // where they lie: a file changed while a box is open is refused, not shown from what it holds
+  // now.
+  constexpr const char* kChanged = "Файл изменился на диске: {path}";
+  BadInput shrunk = wav("TruncatedWhileTheReportIsOpen", bytesFile("t.wav", good), kChanged, {goodReport});
   shrunk.whileBoxOpen = [](const std::string& path) { std::filesystem::resize_file(path, 46); };
   cases.push_back(shrunk);
-  // The samples are read where they lie: a file changed while a box is open is refused, not shown
-  // from what it holds now.
-  constexpr const char* kChanged = "Файл изменился на диске: {path}";
   BadInput removed = wav("RemovedWhileTheReportIsOpen", bytesFile("t.wav", good), kChanged, {goodReport});
   removed.whileBoxOpen = [](const std::string& path) { std::filesystem::remove(path); };
   cases.push_back(removed);

@@ -164,29 +164,6 @@ INSTANTIATE_TEST_SUITE_P(
                     FramesCase{"NoFrames", 2, {}, kMeanOfChannels, {}, 0}),
     testing_support::CaseName());
 
-// --- The length the store can hold ------------------------------------------------------------
-
-struct LengthCase {
-  const char* name;
-  std::int64_t frames;
-  const char* error;
-};
-
-class SignalLength : public testing::TestWithParam<LengthCase> {};
-
-TEST_P(SignalLength, IsRefusedBeyondWhatA32BitCountHolds) {
-  EXPECT_EQ(errorOf([&] { checkSignalLength(GetParam().frames); }), GetParam().error);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, SignalLength,
-    testing::Values(LengthCase{"Empty", 0, "(no error)"}, LengthCase{"One", 1, "(no error)"},
-                    LengthCase{"Largest", 2147483647, "(no error)"},
-                    LengthCase{"OneTooMany", 2147483648, "Слишком длинная запись: 2147483648 отсчётов, а можно не больше 2147483647"},
-                    LengthCase{"Unknown", std::numeric_limits<std::int64_t>::max(),
-                               "Слишком длинная запись: 9223372036854775807 отсчётов, а можно не больше 2147483647"}),
-    testing_support::CaseName());
-
 // --- The report -------------------------------------------------------------------------------
 
 struct ReportCase {

@@ -43,19 +43,36 @@ inline std::vector<double> toneAndNoise(int channels, std::int64_t frames, doubl
   return values;
 }
 
-// The samples the sound-file loader commits for a file, the channel item answered when it asks
-// (nothing: the default, the mean), and the report it shows.
+// Every sample of a file decoded from its start in one pass, of the channel the item stands for
+// when it asks (nothing: the default, the mean), and the report the sound-file loader shows.
 struct FullRead {
   std::vector<std::int16_t> samples;
   std::string report;
 };
 
 inline FullRead loaderFullRead(const std::string& path, std::optional<int> channelItem = std::nullopt) {
+  FullRead read;
+  SF_INFO info{};
+  SNDFILE* handle = sf_open(path.c_str(), SFM_READ, &info);
+  if (handle != nullptr) {
+    const int channel = info.channels == 1 ? 0 : channelOfItem(channelItem.value_or(info.channels), info.channels);
+    std::vector<double> values(static_cast<std::size_t>(4096 * info.channels));
+    while (true) {
+      const sf_count_t got = sf_readf_double(handle, values.data(), 4096);
+      if (got <= 0) break;
+      const std::size_t start = read.samples.size();
+      read.samples.resize(start + static_cast<std::size_t>(got));
+      convertFrames(std::span<const double>(values.data(), static_cast<std::size_t>(got * info.channels)),
+                    info.channels, channel, std::span<std::int16_t>(read.samples).subspan(start));
+    }
+    sf_close(handle);
+  }
   LoadHarness h;
   if (channelItem) h.dialogs.itemAnswers.push_back(*channelItem);
   openSoundFile(h.store, path, h.context);
   const std::vector<std::string> messages = h.dialogs.texts("message");
-  return {h.store.samples, messages.empty() ? std::string() : messages.front()};
+  read.report = messages.empty() ? std::string() : messages.front();
+  return read;
 }
 
 }  // namespace spectrum::testing_support

@@ -348,14 +348,6 @@
         <translation>no samples could be read</translation>
     </message>
     <message>
-        <source>Слишком длинная запись: </source>
-        <translation>The recording is too long: </translation>
-    </message>
-    <message>
-        <source> отсчётов, а можно не больше </source>
-        <translation> samples, while the most allowed is </translation>
-    </message>
-    <message>
         <source>Канал </source>
         <translation>Channel </translation>
     </message>
