@@ -8,11 +8,12 @@
 #include <QMediaDevices>
 #include <QTimer>
 #include <algorithm>
-#include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "common/app_error.h"
+#include "display/sample_stream.h"
 
 namespace spectrum {
 
@@ -29,35 +30,10 @@ constexpr int kBufferMs = 250;
 // An output that has taken every sample but stops counting for this many ticks (about a second)
 // has played all it will; some outputs never count up to the very last sample.
 constexpr int kTicksOfSilenceAtTheEnd = 30;
+// What is read from the source at a time: a second of sound.
+constexpr std::int64_t kChunkSeconds = 1;
 
 }  // namespace
-
-// The samples as a sequential device the audio sink pulls bytes from.
-class SampleSource : public QIODevice {
- public:
-  explicit SampleSource(std::vector<std::int16_t> samples) : samples_(std::move(samples)) {}
-
-  bool isSequential() const override { return true; }
-  qint64 bytesAvailable() const override { return remainingBytes() + QIODevice::bytesAvailable(); }
-  bool atEnd() const override { return remainingBytes() == 0; }
-
- protected:
-  qint64 readData(char* data, qint64 maxSize) override {
-    const qint64 count = std::min(maxSize, remainingBytes());
-    std::memcpy(data, reinterpret_cast<const char*>(samples_.data()) + offset_, static_cast<std::size_t>(count));
-    offset_ += count;
-    return count;
-  }
-  qint64 writeData(const char*, qint64) override { return -1; }
-
- private:
-  qint64 remainingBytes() const {
-    return static_cast<qint64>(samples_.size() * sizeof(std::int16_t)) - offset_;
-  }
-
-  std::vector<std::int16_t> samples_;
-  qint64 offset_ = 0;
-};
 
 AudioPlayer::AudioPlayer(QObject* parent) : QObject(parent), timer_(new QTimer(this)) {
   timer_->setInterval(kProgressIntervalMs);
@@ -69,7 +45,8 @@ AudioPlayer::~AudioPlayer() {
   sink_.reset();
 }
 
-AudioPlayer::Start AudioPlayer::play(std::vector<std::int16_t> samples, std::int32_t rate) {
+AudioPlayer::Start AudioPlayer::play(std::shared_ptr<const SampleSource> samples, std::int64_t firstSample,
+                                     std::int64_t endSample, std::int32_t rate) {
   stop();
   const QAudioDevice output = QMediaDevices::defaultAudioOutput();
   if (output.isNull()) return Start::kNoOutput;
@@ -80,10 +57,10 @@ AudioPlayer::Start AudioPlayer::play(std::vector<std::int16_t> samples, std::int
   format.setSampleFormat(QAudioFormat::Int16);
   if (rate < kLowestPlayableRate || !output.isFormatSupported(format)) throw AppError(unplayableRateMessage(rate));
 
-  durationMicroseconds_ = static_cast<std::int64_t>(samples.size()) * 1'000'000 / rate;
+  durationMicroseconds_ = std::max<std::int64_t>(endSample - firstSample, 0) * 1'000'000 / rate;
   lastPlayed_ = -1;
   ticksWithoutProgress_ = 0;
-  source_ = std::make_unique<SampleSource>(std::move(samples));
+  source_ = std::make_unique<SampleStream>(std::move(samples), firstSample, endSample, kChunkSeconds * rate);
   source_->open(QIODevice::ReadOnly);
   sink_ = std::make_unique<QAudioSink>(output, format);
   sink_->setBufferSize(format.bytesForDuration(std::int64_t{kBufferMs} * 1000));
@@ -105,6 +82,11 @@ void AudioPlayer::tick() {
     stop();
     return;
   }
+  if (std::optional<std::string> failure = source_->takeFailure()) {
+    stop();
+    emit failed(*failure);
+    return;
+  }
   const std::int64_t played = sink_->processedUSecs();
   emit progressed(played);
   if (!source_->atEnd()) return;
@@ -119,7 +101,7 @@ void AudioPlayer::stop() {
   // Taken out first: closing an output may handle pending events, which must find nothing to
   // play here, and must not see the source go before the sink that reads it.
   std::unique_ptr<QAudioSink> sink = std::move(sink_);
-  std::unique_ptr<SampleSource> source = std::move(source_);
+  std::unique_ptr<SampleStream> source = std::move(source_);
   sink->stop();
   sink.reset();
   source.reset();

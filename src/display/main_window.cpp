@@ -93,6 +93,7 @@ TForm1::TForm1(SignalStore& store, Dialogs& dialogs, QWidget* parent)
   connect(PaintBox2, &PaintBox::painting, this, &TForm1::PaintBox2Paint);
   connect(player_, &AudioPlayer::progressed, this, &TForm1::followPlayback);
   connect(player_, &AudioPlayer::stopped, this, [this] { PaintBox2->setPlayLine(std::nullopt); });
+  connect(player_, &AudioPlayer::failed, this, [this](const std::string& message) { reportFailure(message); });
   connect(ViewMenu1, &ViewMenu::changed, this, &TForm1::viewChoicesChanged);
   connect(ViewMenu1, &ViewMenu::bandRequested, this, &TForm1::askFrequencyBand);
   connect(ComboBox3, &ItemComboBox::changed, this, &TForm1::ComboBox3Change);
@@ -479,9 +480,8 @@ void TForm1::playOrStop(std::int64_t startColumn) {
   }
   const PlaySpan span = view_.playSpan(startColumn, ScrollBar1->value());
   if (span.empty()) return;
-  std::vector<std::int16_t> samples(static_cast<std::size_t>(span.endSample - span.firstSample));
-  store_.samples->read(span.firstSample, span.endSample - span.firstSample, samples.data());
-  if (player_->play(std::move(samples), store_.sampleRate) == AudioPlayer::Start::kNoOutput) {
+  if (player_->play(store_.samples, span.firstSample, span.endSample, store_.sampleRate) ==
+      AudioPlayer::Start::kNoOutput) {
     if (!noAudioOutputShown_) {
       noAudioOutputShown_ = true;
       dialogs_.showMessage(QCoreApplication::translate("spectrum::AudioPlayer", kNoAudioOutput).toStdString());

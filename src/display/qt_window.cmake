@@ -32,6 +32,8 @@ add_library(spectrum_window STATIC
   qt_dialogs.h
   recent_files_menu.cpp
   recent_files_menu.h
+  sample_stream.cpp
+  sample_stream.h
   slice_widget.cpp
   slice_widget.h
   status_bar.cpp

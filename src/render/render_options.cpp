@@ -17,13 +17,14 @@ namespace spectrum {
 
 namespace {
 
-// Plain decimal digits, nothing else, within the 32-bit range.
-std::optional<std::int32_t> parseCount(std::string_view text) {
+// Plain decimal digits, nothing else, within the range of Count.
+template <class Count = std::int32_t>
+std::optional<Count> parseCount(std::string_view text) {
   if (text.empty()) return std::nullopt;
   for (char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
   }
-  std::int32_t value = 0;
+  Count value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
@@ -70,7 +71,8 @@ std::optional<ViewRequest> parseView(std::string_view text) {
   const std::size_t plus = text.find('+', times);
   const auto width = parseCount(text.substr(0, times));
   const auto height = parseCount(text.substr(times + 1, plus == std::string_view::npos ? plus : plus - times - 1));
-  const auto position = plus == std::string_view::npos ? std::optional<std::int32_t>(0) : parseCount(text.substr(plus + 1));
+  const auto position =
+      plus == std::string_view::npos ? std::optional<std::int64_t>(0) : parseCount<std::int64_t>(text.substr(plus + 1));
   if (!width || !height || !position || *width < 1 || *height < 1) return std::nullopt;
   return ViewRequest{*width, *height, *position};
 }

@@ -22,7 +22,10 @@ inline constexpr int kExitUsage = 64;
 struct ViewRequest {
   std::int32_t width = 0;     // >= 1
   std::int32_t height = 0;    // >= 1
-  std::int32_t position = 0;  // >= 0; clamped to the scroll range when rendering, as the scroll bar does
+  // >= 0: the first column shown, or view pixel zoomed out (the view's position, not the scroll
+  // bar's value, which stands for several of them on a very long recording); clamped to the
+  // scroll range when rendering, as the scroll bar does.
+  std::int64_t position = 0;
   bool operator==(const ViewRequest&) const = default;
 };
 
@@ -42,7 +45,7 @@ struct RenderOptions {
   bool report = false;
   std::optional<ViewRequest> view;
   ViewChoices look;                    // --gain, --scale, --floor, --palette, --band, --axes
-  ZoomLevel zoom;  // --zoom: 1:1 unless given; with --view, POS counts the scroll bar's units at it
+  ZoomLevel zoom;  // --zoom: 1:1 unless given; with --view, POS counts columns at it (view pixels zoomed out)
   bool operator==(const RenderOptions&) const = default;
 };
 

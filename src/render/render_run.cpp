@@ -52,10 +52,10 @@ ImageToWrite composedView(const RenderOptions& options, SignalStore& store, cons
   view.makeFFT(settings, options.view->width, options.view->height);
   view.setLook(options.look);
   view.zoomTo(options.zoom, 0, 0);  // the position is the command line's, whatever the zoom keeps
-  const std::int32_t position = std::min(options.view->position, view.geometry().scrollMaximum());
-  view.computeNow(position);
-  view.compose(position, store.viewImage);
-  return {std::move(store.viewImage), view.axesPlacement(position), std::nullopt};
+  const std::int32_t value = view.geometry().scrollValueOfPosition(options.view->position);
+  view.computeNow(value);
+  view.compose(value, store.viewImage);
+  return {std::move(store.viewImage), view.axesPlacement(value), std::nullopt};
 }
 
 // The whole recording at a zoom other than 1:1: each column widened, or the maximum of k columns

@@ -21,7 +21,7 @@ ColumnRange tableColumns(const RenderOptions& options, const SignalStore& store,
   const std::int64_t framed = framedColumnCount(store.sampleCount, settings);
   if (options.view) {
     const ZoomGeometry geometry(options.zoom, store.columnCount, options.view->width);
-    const ColumnRange shown = geometry.columnsShown(std::min(options.view->position, geometry.scrollMaximum()));
+    const ColumnRange shown = geometry.columnsShown(geometry.scrollValueOfPosition(options.view->position));
     return {std::min(shown.first, framed), std::min(shown.end, framed)};
   }
   if (options.fromSeconds || options.toSeconds) {

@@ -32,10 +32,10 @@ std::optional<std::int32_t> lineInView(std::int64_t column, std::int64_t scrollP
   return static_cast<std::int32_t>(x);
 }
 
-std::optional<std::int32_t> followedScrollPosition(std::int64_t column, std::int32_t scrollPosition,
-                                                   std::int32_t viewWidth, std::int32_t scrollMaximum) {
+std::optional<std::int64_t> followedScrollPosition(std::int64_t column, std::int64_t scrollPosition,
+                                                   std::int32_t viewWidth, std::int64_t scrollMaximum) {
   if (viewWidth <= 0 || lineInView(column, scrollPosition, viewWidth)) return std::nullopt;
-  const auto position = static_cast<std::int32_t>(std::clamp<std::int64_t>(column, 0, std::max(scrollMaximum, 0)));
+  const std::int64_t position = std::clamp<std::int64_t>(column, 0, std::max<std::int64_t>(scrollMaximum, 0));
   if (position == scrollPosition) return std::nullopt;
   return position;
 }

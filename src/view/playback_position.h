@@ -36,7 +36,7 @@ std::optional<std::int32_t> lineInView(std::int64_t column, std::int64_t scrollP
 // The view follows what is heard: when the column has left the screen, the scroll position that
 // puts it at the left edge (as far as the scroll range goes); nothing while it is on screen, when
 // there is no view, or when scrolling would not change the position.
-std::optional<std::int32_t> followedScrollPosition(std::int64_t column, std::int32_t scrollPosition,
-                                                   std::int32_t viewWidth, std::int32_t scrollMaximum);
+std::optional<std::int64_t> followedScrollPosition(std::int64_t column, std::int64_t scrollPosition,
+                                                   std::int32_t viewWidth, std::int64_t scrollMaximum);
 
 }  // namespace spectrum

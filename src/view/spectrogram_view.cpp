@@ -238,7 +238,7 @@ ReadoutInput SpectrogramView::readoutInputAt(std::int32_t x, std::int32_t y, std
   input.sampleCount = store_.sampleCount;
   input.sampleRate = store_.sampleRate;
   input.fftSize = store_.fftSize;
-  input.firstColumn = scrollValue;
+  input.firstColumn = geometry().sourcePosition(scrollValue);
   input.shiftIndex = shiftIndex;
   input.viewHeight = viewHeight_;
   input.frequencyScale = look_.frequencyScale;
@@ -397,8 +397,12 @@ PlaybackFollow SpectrogramView::followPlayback(const PlaySpan& span, std::int64_
     }
     return follow;
   }
-  follow.scrollValue = followedScrollPosition(column, scrollValue, viewWidth_, geometry.scrollMaximum());
-  follow.line = lineInView(column, follow.scrollValue.value_or(scrollValue), viewWidth_);
+  const std::optional<std::int64_t> position =
+      followedScrollPosition(column, geometry.sourcePosition(scrollValue), viewWidth_, geometry.positionMaximum());
+  if (position && geometry.scrollValueOfPosition(*position) != scrollValue) {
+    follow.scrollValue = geometry.scrollValueOfPosition(*position);
+  }
+  follow.line = lineInView(column, geometry.sourcePosition(follow.scrollValue.value_or(scrollValue)), viewWidth_);
   return follow;
 }
 

@@ -9,8 +9,9 @@
 
 namespace spectrum {
 
-// The scroll bar's Max for a view W pixels wide over columnCount columns: columnCount - W, or 0 when
-// the view is wider, and never past the scroll bar's 32-bit range.
+// The last first column of a view W pixels wide over columnCount columns: columnCount - W, or 0 when
+// the view is wider, cut to the scroll bar's 32-bit range (ZoomGeometry::scrollMaximum maps a
+// longer range onto the bar instead).
 std::int32_t scrollMaximum(std::int64_t columnCount, std::int32_t viewWidth);
 
 // The grey painted where the view reaches past the spectrogram's right edge.

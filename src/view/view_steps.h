@@ -9,7 +9,8 @@ namespace spectrum {
 // The ways the picture moves in time from the keyboard and the wheel, in the scroll bar's units.
 enum class ViewStep { kBack, kForward, kPageBack, kPageForward, kHome, kEnd };
 
-// The scroll value after a step: one unit (a column, or a view pixel zoomed out), one view, or
+// The scroll value after a step: one value (a column, or a view pixel zoomed out; several of them
+// on a range past 32 bits, see ZoomGeometry::scrollUnit), one view, or
 // an end of the range; always inside [0, maximum].
 std::int32_t scrollValueAfter(ViewStep step, std::int32_t value, const ZoomGeometry& geometry, std::int32_t viewWidth);
 

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "common/translation.h"
-#include "view/view_composer.h"
 
 namespace spectrum {
 
@@ -69,13 +68,13 @@ std::optional<ZoomLevel> parseZoomArgument(std::string_view text) {
 ZoomGeometry::ZoomGeometry(const ZoomLevel& zoom, std::int64_t frameCount, std::int32_t viewWidth)
     : zoom_(zoom), frameCount_(std::max<std::int64_t>(frameCount, 0)), viewWidth_(std::max(viewWidth, 0)) {}
 
-std::int32_t ZoomGeometry::scrollMaximum() const {
+std::int64_t ZoomGeometry::positionMaximum() const {
   switch (zoom_.kind) {
     case ZoomLevel::Kind::kIn:
-      return clampToInt32(frameCount_ - viewWidth_ / zoom_.factor);
+      return std::max<std::int64_t>(frameCount_ - viewWidth_ / zoom_.factor, 0);
     case ZoomLevel::Kind::kOut: {
       const std::int64_t pixels = (frameCount_ + zoom_.factor - 1) / zoom_.factor;
-      return spectrum::scrollMaximum(pixels, viewWidth_);
+      return std::max<std::int64_t>(pixels - viewWidth_, 0);
     }
     case ZoomLevel::Kind::kFit:
       break;
@@ -83,14 +82,41 @@ std::int32_t ZoomGeometry::scrollMaximum() const {
   return 0;
 }
 
+std::int64_t ZoomGeometry::scrollUnit() const {
+  constexpr std::int64_t kLargestValue = std::numeric_limits<std::int32_t>::max();
+  const std::int64_t range = positionMaximum();
+  return range <= kLargestValue ? 1 : (range + kLargestValue - 1) / kLargestValue;
+}
+
+std::int32_t ZoomGeometry::scrollMaximum() const {
+  const std::int64_t unit = scrollUnit();
+  return clampToInt32((positionMaximum() + unit - 1) / unit);
+}
+
+std::int64_t ZoomGeometry::positionOf(std::int64_t scrollValue) const {
+  if (zoom_.kind == ZoomLevel::Kind::kFit) return 0;
+  const std::int64_t unit = scrollUnit();
+  if (unit == 1) return scrollValue;
+  const std::int64_t maximum = scrollMaximum();
+  // The last value covers the remainder of the range, so that the end is reached exactly.
+  if (scrollValue >= maximum) return positionMaximum() + (scrollValue - maximum) * unit;
+  return scrollValue * unit;
+}
+
+std::int32_t ZoomGeometry::scrollValueOfPosition(std::int64_t position) const {
+  const std::int64_t range = positionMaximum();
+  if (position >= range) return scrollMaximum();
+  return clampToInt32(floorDiv(position, scrollUnit()));
+}
+
 ColumnRange ZoomGeometry::columnsAt(std::int64_t scrollValue, std::int64_t x) const {
   switch (zoom_.kind) {
     case ZoomLevel::Kind::kIn: {
-      const std::int64_t column = scrollValue + floorDiv(x, zoom_.factor);
+      const std::int64_t column = positionOf(scrollValue) + floorDiv(x, zoom_.factor);
       return {column, column + 1};
     }
     case ZoomLevel::Kind::kOut: {
-      const std::int64_t column = (scrollValue + x) * zoom_.factor;
+      const std::int64_t column = (positionOf(scrollValue) + x) * zoom_.factor;
       return {column, column + zoom_.factor};
     }
     case ZoomLevel::Kind::kFit:
@@ -119,7 +145,7 @@ std::int32_t ZoomGeometry::scrollValueFor(std::int64_t column, std::int64_t x) c
     case ZoomLevel::Kind::kFit:
       break;
   }
-  return std::clamp<std::int32_t>(clampToInt32(value), 0, scrollMaximum());
+  return scrollValueOfPosition(value);
 }
 
 std::optional<std::int64_t> ZoomGeometry::pixelOfColumn(std::int64_t scrollValue, std::int64_t column) const {
@@ -142,10 +168,6 @@ std::optional<PeakBins> ZoomGeometry::overviewBins() const {
   if (zoom_.kind == ZoomLevel::Kind::kOut && zoom_.factor > 1) return PeakBins{zoom_.factor, frameCount_, 0};
   if (zoom_.kind == ZoomLevel::Kind::kFit && frameCount_ > viewWidth_) return PeakBins{0, frameCount_, viewWidth_};
   return std::nullopt;
-}
-
-std::int64_t ZoomGeometry::sourcePosition(std::int64_t scrollValue) const {
-  return zoom_.kind == ZoomLevel::Kind::kFit ? 0 : scrollValue;
 }
 
 std::int64_t anchoredColumn(const std::optional<ZoomAnchor>& last, const ZoomGeometry& geometry,

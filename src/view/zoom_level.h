@@ -42,28 +42,42 @@ std::optional<ZoomLevel> parseZoomArgument(std::string_view text);
 
 // The one place that turns view pixels, spectrogram columns and the scroll bar's value into each
 // other at a zoom. The view scrolls over the analysis' frames (SignalStore::columnCount), column c
-// showing frame c. The scroll bar counts columns at 1:1 and zoomed in, view pixels (k columns
-// each) zoomed out, and stands still at 0 with the whole recording fitted.
+// showing frame c. Its position counts columns at 1:1 and zoomed in, view pixels (k columns each)
+// zoomed out, and stands still at 0 with the whole recording fitted. The scroll bar's value is the
+// position itself while the range of positions fits the bar's 32 bits; past that, one value stands
+// for scrollUnit() positions, and the bar's maximum for the last position exactly.
 class ZoomGeometry {
  public:
   ZoomGeometry(const ZoomLevel& zoom, std::int64_t frameCount, std::int32_t viewWidth);
 
   const ZoomLevel& zoom() const { return zoom_; }
-  // The scroll bar's Max: at 1:1 exactly scrollMaximum(frameCount, viewWidth).
+  // The last position the view can scroll to (that of the recording's end at the right edge).
+  std::int64_t positionMaximum() const;
+  // Positions per scroll value: 1 while positionMaximum() fits 32 bits, else the fewest that
+  // bring it into them.
+  std::int64_t scrollUnit() const;
+  // The scroll bar's Max: at 1:1 over a range that fits, exactly scrollMaximum(frameCount, viewWidth).
   std::int32_t scrollMaximum() const;
+  // The position of a scroll value: value * scrollUnit(), the maximum standing for
+  // positionMaximum(). With the whole recording fitted, 0.
+  std::int64_t positionOf(std::int64_t scrollValue) const;
+  // The scroll value of a position, clamped into the range: the last one at or before it, so
+  // that what stands at the position is on screen at or right of where it was asked for.
+  std::int32_t scrollValueOfPosition(std::int64_t position) const;
   // The columns view pixel x covers; empty when it covers none.
   ColumnRange columnsAt(std::int64_t scrollValue, std::int64_t x) const;
   // The columns the whole view covers at scrollValue, cut to [0, frameCount); first <= end.
   ColumnRange columnsShown(std::int64_t scrollValue) const;
-  // The scroll value that puts column under view pixel x (as near as the range allows).
+  // The scroll value that puts column under view pixel x (as near as the range allows; within a
+  // scroll unit right of x when a unit is several positions).
   std::int32_t scrollValueFor(std::int64_t column, std::int64_t x) const;
   // The first view pixel in [0, viewWidth) that covers column, or nothing when none does.
   std::optional<std::int64_t> pixelOfColumn(std::int64_t scrollValue, std::int64_t column) const;
   // The view's columns as an overview takes them (zoomed out, or fitted to more columns than
   // pixels): one overview pixel per view pixel. Empty otherwise.
   std::optional<PeakBins> overviewBins() const;
-  // The first overview pixel, or the first column, in view pixel 0.
-  std::int64_t sourcePosition(std::int64_t scrollValue) const;
+  // The first overview pixel, or the first column, in view pixel 0: the position of the value.
+  std::int64_t sourcePosition(std::int64_t scrollValue) const { return positionOf(scrollValue); }
 
  private:
   ZoomLevel zoom_;

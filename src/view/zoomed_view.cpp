@@ -18,7 +18,7 @@ void ZoomedComposer::compose(const ColumnSource& columns, const ColumnSource* ov
   }
   const ZoomLevel& zoom = geometry.zoom();
   if (zoom.kind == ZoomLevel::Kind::kOut) {
-    composer_.compose(columns, scrollValue, view);
+    composer_.compose(columns, geometry.sourcePosition(scrollValue), view);
     return;
   }
 

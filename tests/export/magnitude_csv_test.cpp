@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "analysis/frame_magnitudes.h"
 #include "signal/load_test_support.h"
 #include "support/case_names.h"
+#include "support/procedural_source.h"
 
 namespace spectrum {
 namespace {
@@ -132,6 +134,46 @@ INSTANTIATE_TEST_SUITE_P(Tables, MagnitudeCsv,
                                            TableCase{"RangeAtAnOddRate", 5000, 44100, {256, 4}, 7, 40},
                                            TableCase{"FinestShiftToTheLastColumn", 3000, 11025, {1024, 64}, 100, -1},
                                            TableCase{"WiderThanOnePiece", 40000, 48000, {4096, 8}, 0, -1}),
+                         testing_support::CaseName());
+
+struct LongTableCase {
+  const char* name;
+  std::int64_t first;
+  std::int64_t end;
+};
+
+class MagnitudeCsvPast32Bits : public ::testing::TestWithParam<LongTableCase> {};
+
+// 3e9 samples at 64 points and a hop of one sample: rows of frames past 2^31, each with its own
+// start time and the magnitudes of the frame at that sample (computed here on just its samples).
+TEST_P(MagnitudeCsvPast32Bits, RowsAreThoseOfTheirFrames) {
+  const LongTableCase& c = GetParam();
+  constexpr std::int64_t kCount = 3'000'000'000;
+  const auto source = std::make_shared<testing_support::ProceduralSource>(kCount);
+  const AnalysisSettings settings{64, 64};
+  ASSERT_EQ(framedColumnCount(kCount, settings), kCount);
+  const MagnitudeTable table{SignalSpan(source, kCount), settings, 8000, c.first, c.end};
+  TempDir dir;
+  const std::vector<std::vector<std::string_view>> lines = fieldsOfLines(tableText(dir, table));
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(1 + c.end - c.first));
+
+  FrameMagnitudes frames(64);
+  std::vector<double> magnitudes;
+  for (std::int64_t column = c.first; column < c.end; ++column) {
+    const std::vector<std::string_view>& line = lines[static_cast<std::size_t>(1 + column - c.first)];
+    const std::vector<std::int16_t> frame = testing_support::samplesOf(*source, column, 64);
+    frames.compute(SignalSpan(frame.data(), 64), settings, 0, magnitudes);
+    ASSERT_EQ(line.size(), magnitudes.size() + 1) << "column " << column;
+    EXPECT_EQ(number(line[0]), static_cast<double>(column) / 8000) << "column " << column;
+    for (std::size_t k = 0; k < magnitudes.size(); ++k) {
+      ASSERT_EQ(number(line[k + 1]), magnitudes[k]) << "column " << column << " bin " << k;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, MagnitudeCsvPast32Bits,
+                         ::testing::Values(LongTableCase{"AcrossTwoToThe31", 2'147'483'646, 2'147'483'650},
+                                           LongTableCase{"TheLastFrames", 2'999'999'997, 3'000'000'000}),
                          testing_support::CaseName());
 
 // Frames whose column the picture does not have, or that start past the signal, are no rows.

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "view/cursor_readout.h"
+#include "view/view_steps.h"
 
 namespace spectrum {
 namespace {
@@ -204,6 +207,84 @@ TEST(ZoomLevel, ItemsAndArguments) {
                {"", std::nullopt},         {"Fit", std::nullopt},          {"1x", std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(parseZoomArgument(c.text), c.zoom) << c.text;
 }
+
+
+constexpr std::int64_t kLargestValue = std::numeric_limits<std::int32_t>::max();
+
+struct LongRangeCase {
+  const char* name;
+  ZoomLevel zoom;
+  std::int64_t frames;
+  std::int32_t width;
+  std::int64_t positions;  // the last position
+  std::int64_t unit;       // positions per scroll value
+  std::int32_t maximum;    // the scroll bar's
+};
+
+class LongScrollRange : public testing::TestWithParam<LongRangeCase> {};
+
+TEST_P(LongScrollRange, TheBarsValuesStandForEvenRunsOfPositionsAndTheLastForTheEnd) {
+  const LongRangeCase& c = GetParam();
+  const ZoomGeometry geometry(c.zoom, c.frames, c.width);
+  EXPECT_EQ(geometry.positionMaximum(), c.positions);
+  EXPECT_EQ(geometry.scrollUnit(), c.unit);
+  EXPECT_EQ(geometry.scrollMaximum(), c.maximum);
+  EXPECT_EQ(geometry.positionOf(0), 0);
+  EXPECT_EQ(geometry.positionOf(c.maximum), c.zoom.kind == ZoomLevel::Kind::kFit ? 0 : c.positions);
+  // The thumb at the end shows the last column at the right edge, at every zoom that scrolls.
+  if (c.zoom.kind != ZoomLevel::Kind::kFit) {
+    EXPECT_TRUE(geometry.columnsAt(c.maximum, c.width - 1).contains(c.frames - 1));
+    EXPECT_EQ(geometry.columnsShown(c.maximum).end, c.frames);
+  }
+  for (const std::int64_t value : {std::int64_t{0}, std::int64_t{1}, std::int64_t{c.maximum} / 2,
+                                   std::int64_t{c.maximum} - 1, std::int64_t{c.maximum}}) {
+    if (value < 0 || value > c.maximum) continue;
+    EXPECT_EQ(geometry.scrollValueOfPosition(geometry.positionOf(value)), value) << value;
+  }
+  // Any column asked for under a pixel lands there, or less than a unit's columns right of it.
+  const std::int64_t columnsPerPosition = c.zoom.kind == ZoomLevel::Kind::kOut ? c.zoom.factor : 1;
+  for (const std::int64_t column : {c.frames / 3, c.frames / 2 + 1, c.frames - c.width * 4}) {
+    for (const std::int64_t x : {std::int64_t{0}, std::int64_t{c.width} / 2}) {
+      const std::int32_t value = geometry.scrollValueFor(column, x);
+      if (value == 0 || value == geometry.scrollMaximum()) continue;  // held by an end of the range
+      const ColumnRange under = geometry.columnsAt(value, x);
+      EXPECT_LE(under.first, column) << column << " at " << x;
+      EXPECT_LT(column - under.first, c.unit * columnsPerPosition) << column << " at " << x;
+    }
+  }
+  // Steps: End reaches the end; a page moves a view's worth of positions, at least one value.
+  EXPECT_EQ(scrollValueAfter(ViewStep::kEnd, 0, geometry, c.width), c.maximum);
+  EXPECT_EQ(scrollValueAfter(ViewStep::kHome, c.maximum, geometry, c.width), 0);
+  if (c.maximum > 0) {
+    EXPECT_EQ(scrollValueAfter(ViewStep::kForward, c.maximum - 1, geometry, c.width), c.maximum);
+    const std::int64_t perView = c.zoom.kind == ZoomLevel::Kind::kIn ? c.width / c.zoom.factor : c.width;
+    const std::int32_t page = scrollValueAfter(ViewStep::kPageForward, 0, geometry, c.width);
+    EXPECT_EQ(page, std::max<std::int64_t>(perView / c.unit, 1));
+    EXPECT_LE(geometry.positionOf(page), perView);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LongScrollRange,
+    testing::Values(
+        LongRangeCase{"OneToOneJustWithin32Bits", ZoomLevel::out(1), kLargestValue + 640, 640, kLargestValue, 1,
+                      std::numeric_limits<std::int32_t>::max()},
+        LongRangeCase{"OneToOneJustPast32Bits", ZoomLevel::out(1), kLargestValue + 641, 640, kLargestValue + 1, 2,
+                      1 << 30},
+        LongRangeCase{"OneToOneAWeekAt8kHzAndHopOne", ZoomLevel::out(1), 4'838'400'000, 1920,
+                      4'838'400'000 - 1920, 3, 1'612'799'360},
+        LongRangeCase{"ZoomedInJustWithin32Bits", ZoomLevel::in(4), kLargestValue + 160, 640, kLargestValue, 1,
+                      std::numeric_limits<std::int32_t>::max()},
+        LongRangeCase{"ZoomedInPast32Bits", ZoomLevel::in(4), 3'000'000'001, 640, 3'000'000'001 - 160, 2,
+                      1'499'999'921},
+        LongRangeCase{"ZoomedOutJustWithin32Bits", ZoomLevel::out(2), (kLargestValue + 640) * 2, 640, kLargestValue,
+                      1, std::numeric_limits<std::int32_t>::max()},
+        LongRangeCase{"ZoomedOutPast32BitsOfPixels", ZoomLevel::out(2), (kLargestValue + 641) * 2 - 1, 640,
+                      kLargestValue + 1, 2, 1 << 30},
+        LongRangeCase{"ZoomedOutWithinThemAgain", ZoomLevel::out(4), 4'838'400'000, 1920, 1'209'600'000 - 1920, 1,
+                      1'209'600'000 - 1920},
+        LongRangeCase{"Fitted", ZoomLevel::fit(), 4'838'400'000, 1920, 0, 1, 0}),
+    testing_support::CaseName());
 
 }  // namespace
 }  // namespace spectrum
