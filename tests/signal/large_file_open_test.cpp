@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "support/case_names.h"
 #include "signal/raw_data_loader.h"
 #include "signal/wav_loader.h"
+#include "view/spectrogram_view.h"
 
 namespace spectrum {
 namespace {
@@ -74,6 +77,42 @@ TEST_P(LargeFileOpen, ReadsNothingUntilTheSamplesAreNeeded) {
 
 INSTANTIATE_TEST_SUITE_P(BothLoaders, LargeFileOpen, testing::Values(false, true),
                          testing_support::caseNamesBy([](bool raw) { return raw ? "Raw" : "Wave"; }));
+
+// A sparse file of more samples than 32 bits count, with a few known at both ends: opened, shown
+// at its end at one column a sample, and read there and at its start.
+TEST(SparseRecording, OpensScrollsToItsEndAndReadsBothEnds) {
+  TempDir dir;
+  const std::int64_t values = (std::int64_t{1} << 31) + 4097;
+  const std::string path = dir.write("long.dat", {0x01, 0x00, 0x02, 0x00});
+  std::error_code error;
+  std::filesystem::resize_file(path, static_cast<std::uintmax_t>(2 * values), error);
+  if (error) GTEST_SKIP() << "no sparse 4 GB file here: " << error.message();
+  {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(2 * (values - 2));
+    file.write("\x03\x00\x04\x00", 4);
+  }
+  LoadHarness h;
+  SpectrogramView view(h.store, std::size_t{16} << 20, 2);
+  h.context.makeFFT = [&] { view.makeFFT(AnalysisSettings{64, 64}, 300, 32); };
+  h.context.showFFT = [] {};
+  h.dialogs.inputAnswers.push_back("8000");
+  openDataFile(h.store, path, h.context);
+  ASSERT_EQ(h.store.sampleCount, values);
+  ASSERT_EQ(view.frameCount(), values);
+
+  const std::int32_t end = view.geometry().scrollMaximum();
+  view.compose(end, h.store.viewImage);
+  view.computeNow(end);
+  view.compose(end, h.store.viewImage);
+  EXPECT_TRUE(view.complete());
+  EXPECT_EQ(view.columnsShown(end), (ColumnRange{values - 300, values}));
+
+  std::int16_t ends[4] = {};
+  h.store.samples->read(0, 2, ends);
+  h.store.samples->read(values - 2, 2, ends + 2);
+  EXPECT_EQ(std::vector<std::int16_t>(ends, ends + 4), (std::vector<std::int16_t>{1, 2, 3, 4}));
+}
 
 }  // namespace
 }  // namespace spectrum
