@@ -5,7 +5,7 @@
 //
 //   view_bench                 the screen figures
 //   view_bench --write FILE.wav  write that signal as a WAV file
-//   view_bench --load FILE.wav   time the load of such a file and its first screen, against
+//   view_bench --load FILE.wav   time the open of such a file and its first screen, against
 //                                reading the file with cat (run it in a process of its own)
 
 #include <sys/resource.h>
@@ -133,9 +133,9 @@ void measureLoad(const std::string& path) {
   QuietDialogs dialogs;
   TiledSpectrogram tiles(defaultTileCacheBytes(), defaultBuildThreads());
   ViewComposer composer;
-  Clock::time_point lastByte;
+  Clock::time_point opened;  // when the loader hands over to the analysis
   LoadContext context{dialogs, [&] {
-                        lastByte = Clock::now();
+                        opened = Clock::now();
                         makeFFT(store, AnalysisSettings{512, 1}, 1920, 1080);
                       },
                       [&] {
@@ -145,10 +145,10 @@ void measureLoad(const std::string& path) {
   start = Clock::now();
   openWaveFile(store, path, context);
   const double total = millisecondsSince(start);
-  std::printf("load of the 6.2 h WAV (%.0f MB) from the page cache: %.0f ms (cat: %.0f ms); from its last byte to "
-              "the first complete 1920 x 1080 screen at 512: %.1f ms\n",
-              2.0 * kSamples / 1e6, total - std::chrono::duration<double, std::milli>(Clock::now() - lastByte).count(),
-              catMs, std::chrono::duration<double, std::milli>(Clock::now() - lastByte).count());
+  const double afterOpen = std::chrono::duration<double, std::milli>(Clock::now() - opened).count();
+  std::printf("open of the 6.2 h WAV (%.0f MB, its samples read in place): %.1f ms (cat of the file: %.0f ms); "
+              "from there to the first complete 1920 x 1080 screen at 512: %.1f ms\n",
+              2.0 * kSamples / 1e6, total - afterOpen, catMs, afterOpen);
 }
 
 }  // namespace
