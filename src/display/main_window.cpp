@@ -40,6 +40,7 @@
 #include "display/slice_widget.h"
 #include "display/status_bar.h"
 #include "display/view_menu.h"
+#include "signal/sample_source.h"
 #include "display/window_placement.h"
 #include "signal/raw_data_loader.h"
 #include "signal/sound_file_loader.h"
@@ -287,6 +288,10 @@ void TForm1::buildControls() {
 void TForm1::guarded(const std::function<void()>& body) {
   try {
     body();
+  } catch (const FileChangedError& error) {
+    // A command that read the changed file says so; the notice of the picture's columns need not.
+    sourceFailureTold_ = store_.signalGeneration;
+    reportFailure(messageOfFailure(error));
   } catch (const std::exception& error) {
     reportFailure(messageOfFailure(error));
   }
@@ -312,6 +317,12 @@ void TForm1::queueRedrawFailure(const std::string& message) {
   QTimer::singleShot(0, this, [this, message] { dialogs_.showError(message); });
 }
 
+void TForm1::noticeSourceFailure(const std::optional<std::string>& failure) {
+  if (!failure || sourceFailureTold_ == store_.signalGeneration) return;
+  sourceFailureTold_ = store_.signalGeneration;
+  QTimer::singleShot(0, this, [this, message = *failure] { dialogs_.showError(message); });
+}
+
 void TForm1::makeFFT() {
   BuildRequest request;
   request.fftSizeText = ComboBox1->selectedItemText().toStdString();
@@ -333,6 +344,7 @@ void TForm1::showFFT() {
   placeMarker();
   updateAxes();
   showAnalysisProgress(composition);
+  noticeSourceFailure(composition.sourceFailure);
   // Inside a paint the paint box draws the image when this returns.
   if (!insidePaint_) PaintBox2->showNow();
   lastFailureShown_.reset();
@@ -452,6 +464,7 @@ void TForm1::PaintBox2MouseMove(int x, int y) {
     StatusBar1->setPanel(StatusBar::kFrequencyPanel, kReadoutPanelWidth, QString::fromStdString(texts.frequency));
     showCellReadout(x, y);
     showMarkerReadout(input);
+    noticeSourceFailure(view_.sourceFailure());
   });
 }
 
