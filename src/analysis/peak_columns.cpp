@@ -98,6 +98,7 @@ void PeakColumns::setAnalysis(const SignalSpan& signal, std::uint64_t generation
   if (!sameSignal) {
     changed_.wait(lock, [this] { return running_.empty(); });
     sourceFailure_.reset();
+    sourceError_ = nullptr;
   }
   signal_ = signal;
   generation_ = generation;
@@ -111,6 +112,7 @@ void PeakColumns::releaseSignal() {
   signal_ = {};
   settings_ = {};
   sourceFailure_.reset();
+  sourceError_ = nullptr;
 }
 
 void PeakColumns::select(const PeakBins& bins) {
@@ -209,7 +211,7 @@ void PeakColumns::computeNow(std::int64_t first, std::int64_t end) {
   });
   if (failed_) throw std::bad_alloc();
   if (sourceFailure_ && static_cast<std::int64_t>(pinned_.size()) < endTile_ - firstTile_) {
-    throw AppError(*sourceFailure_);
+    std::rethrow_exception(sourceError_);
   }
 }
 
@@ -448,6 +450,7 @@ void PeakColumns::runWork(const Work& work, std::uint64_t ticket, const std::sto
   std::shared_ptr<GreyImage> tile;
   bool failed = false;
   std::optional<std::string> unreadable;
+  std::exception_ptr unreadableError;
   {
     const std::stop_callback poolStopped(poolStop, [&job] { job->stop.request_stop(); });
     try {
@@ -457,6 +460,7 @@ void PeakColumns::runWork(const Work& work, std::uint64_t ticket, const std::sto
       failed = true;
     } catch (const AppError& error) {
       unreadable = error.what();
+      unreadableError = std::current_exception();
     }
   }
 
@@ -467,6 +471,7 @@ void PeakColumns::runWork(const Work& work, std::uint64_t ticket, const std::sto
   if (unreadable && generation == generation_ && sameSamples(signal, signal_) && !sourceFailure_) {
     // The rest of this signal's work would fail the same way; the owner learns it at its next look.
     sourceFailure_ = std::move(unreadable);
+    sourceError_ = unreadableError;
     dropQueuedLocked();
     stopAllLocked();
     callback = readyCallback_;

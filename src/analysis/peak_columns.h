@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -64,8 +65,8 @@ class PeakColumns : public ColumnSource {
   // come first, then the exact maxima. Other work is cancelled.
   void request(std::int64_t first, std::int64_t end);
   // Asks for [first, end) and waits until all of it is exact. Throws std::bad_alloc when a tile
-  // could not be allocated, and AppError with sourceFailure's message when the samples could not
-  // be read and a tile of the range is not exact.
+  // could not be allocated, and the failure to read the samples (an AppError, FileChangedError
+  // when the file changed; sourceFailure's message) when a tile of the range is not exact.
   void computeNow(std::int64_t first, std::int64_t end);
 
   std::int64_t width() const override;
@@ -140,6 +141,7 @@ class PeakColumns : public ColumnSource {
   std::int64_t wantedWork_ = 0;  // of the last request, in workOfLocked's units
   bool failed_ = false;
   std::optional<std::string> sourceFailure_;  // of the current signal
+  std::exception_ptr sourceError_;            // the failure itself, thrown again by computeNow
 
   JobGroup jobs_;  // last: its jobs use everything above, and it waits for them when it goes
 };

@@ -59,7 +59,10 @@ void TiledSpectrogram::setAnalysis(const SignalSpan& signal, std::uint64_t gener
   visibleFirstTile_ = visibleEndTile_ = 0;
   pinned_.clear();
   failed_ = false;
-  if (!sameSignal) sourceFailure_.reset();
+  if (!sameSignal) {
+    sourceFailure_.reset();
+    sourceError_ = nullptr;
+  }
 }
 
 void TiledSpectrogram::releaseSignal() {
@@ -73,6 +76,7 @@ void TiledSpectrogram::releaseSignal() {
   visibleFirstTile_ = visibleEndTile_ = 0;
   pinned_.clear();
   sourceFailure_.reset();
+  sourceError_ = nullptr;
 }
 
 void TiledSpectrogram::dropQueuedLocked() {
@@ -162,7 +166,7 @@ void TiledSpectrogram::computeNow(std::int64_t first, std::int64_t end) {
     return visibleReadyLocked() || failed_ || sourceFailure_ || generation != generation_ || !(settings == settings_);
   });
   if (failed_) throw std::bad_alloc();
-  if (sourceFailure_ && !visibleReadyLocked()) throw AppError(*sourceFailure_);
+  if (sourceFailure_ && !visibleReadyLocked()) std::rethrow_exception(sourceError_);
 }
 
 std::int64_t TiledSpectrogram::width() const {
@@ -302,6 +306,7 @@ void TiledSpectrogram::runTile(std::int64_t tileIndex, std::uint64_t ticket, con
   std::shared_ptr<const Tile> tile;
   bool failed = false;
   std::optional<std::string> unreadable;
+  std::exception_ptr unreadableError;
   {
     const std::stop_callback poolStopped(poolStop, [&job] { job->stop.request_stop(); });
     try {
@@ -312,6 +317,7 @@ void TiledSpectrogram::runTile(std::int64_t tileIndex, std::uint64_t ticket, con
       failed = true;
     } catch (const AppError& error) {
       unreadable = error.what();
+      unreadableError = std::current_exception();
     }
   }
 
@@ -322,6 +328,7 @@ void TiledSpectrogram::runTile(std::int64_t tileIndex, std::uint64_t ticket, con
   if (unreadable && key.generation == generation_ && sameSamples(signal, signal_) && !sourceFailure_) {
     // The rest of this signal's work would fail the same way; the owner learns it at its next look.
     sourceFailure_ = std::move(unreadable);
+    sourceError_ = unreadableError;
     dropQueuedLocked();
     stopAllLocked();
     callback = readyCallback_;

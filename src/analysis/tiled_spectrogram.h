@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -77,8 +78,8 @@ class TiledSpectrogram : public ColumnSource {
   // Tiles being computed that none of these needs are cancelled.
   void request(std::int64_t first, std::int64_t end, std::int64_t aheadColumns = 0);
   // Asks for [first, end) and waits until every column of it is ready. Throws std::bad_alloc when
-  // a tile could not be allocated, and AppError with sourceFailure's message when the samples
-  // could not be read and a column of the range is missing.
+  // a tile could not be allocated, and the failure to read the samples (an AppError,
+  // FileChangedError when the file changed; sourceFailure's message) when a column is missing.
   void computeNow(std::int64_t first, std::int64_t end);
 
   // The levels readColumns gives from now on. Tiles keep their magnitudes, so another mapping
@@ -137,6 +138,7 @@ class TiledSpectrogram : public ColumnSource {
   std::vector<std::shared_ptr<Job>> running_;
   bool failed_ = false;  // a tile of the current request could not be allocated
   std::optional<std::string> sourceFailure_;  // of the current signal
+  std::exception_ptr sourceError_;            // the failure itself, thrown again by computeNow
   std::uint64_t tilesComputed_ = 0;
   std::shared_ptr<const LevelTable> levelTable_ = levelTableFor(LevelMapping{});
 

@@ -288,12 +288,13 @@ void TForm1::buildControls() {
 void TForm1::guarded(const std::function<void()>& body) {
   try {
     body();
-  } catch (const FileChangedError& error) {
-    // A command that read the changed file says so; the notice of the picture's columns need not.
-    sourceFailureTold_ = store_.signalGeneration;
-    reportFailure(messageOfFailure(error));
   } catch (const std::exception& error) {
-    reportFailure(messageOfFailure(error));
+    const std::string message = messageOfFailure(error);
+    // A command that met the changed file says so; the notice of the picture's columns need not.
+    if (dynamic_cast<const FileChangedError*>(&error) != nullptr || message == view_.sourceFailure()) {
+      sourceFailureTold_ = store_.signalGeneration;
+    }
+    reportFailure(message);
   }
 }
 
@@ -318,9 +319,15 @@ void TForm1::queueRedrawFailure(const std::string& message) {
 }
 
 void TForm1::noticeSourceFailure(const std::optional<std::string>& failure) {
-  if (!failure || sourceFailureTold_ == store_.signalGeneration) return;
-  sourceFailureTold_ = store_.signalGeneration;
-  QTimer::singleShot(0, this, [this, message = *failure] { dialogs_.showError(message); });
+  if (!failure || sourceFailureTold_ == store_.signalGeneration || sourceFailureQueued_) return;
+  sourceFailureQueued_ = true;
+  // Not from inside a paint; and not at all when a command has told it meanwhile or the signal went.
+  QTimer::singleShot(0, this, [this, message = *failure, generation = store_.signalGeneration] {
+    sourceFailureQueued_ = false;
+    if (sourceFailureTold_ == generation || store_.signalGeneration != generation) return;
+    sourceFailureTold_ = generation;
+    dialogs_.showError(message);
+  });
 }
 
 void TForm1::makeFFT() {

@@ -223,6 +223,7 @@ class TForm1 : public QMainWindow {
   bool insidePaint_ = false;
   std::optional<std::string> lastFailureShown_;
   std::optional<std::uint64_t> sourceFailureTold_;  // the signal generation whose failure was shown
+  bool sourceFailureQueued_ = false;                 // its notice is on its way
   AudioPlayer* player_;
   PlaySpan playing_;
   bool noAudioOutputShown_ = false;

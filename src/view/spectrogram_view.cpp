@@ -140,7 +140,11 @@ void SpectrogramView::setAnalysisOf(TiledSpectrogram& tiles) {
       store_.signalGeneration != analysedGeneration_ || !(settings == analysedSettings_)) {
     analysedSamples_ = signal.data;
     analysedCount_ = signal.count;
-    if (store_.signalGeneration != analysedGeneration_) forgetReadFailures();
+    if (store_.signalGeneration != analysedGeneration_) {
+      cellSearch_.cancel();  // and its failure, of the signal before
+      const std::lock_guard lock(readFailureMutex_);
+      if (readFailureGeneration_ != store_.signalGeneration) readFailure_.reset();
+    }
     analysedGeneration_ = store_.signalGeneration;
     analysedSettings_ = settings;
     ++analysesStarted_;
@@ -220,7 +224,9 @@ std::optional<std::string> SpectrogramView::sourceFailure() const {
 
 void SpectrogramView::noteReadFailure(const std::string& message) {
   const std::lock_guard lock(readFailureMutex_);
-  if (!readFailure_) readFailure_ = message;
+  if (readFailure_) return;
+  readFailure_ = message;
+  readFailureGeneration_ = store_.signalGeneration;
 }
 
 void SpectrogramView::forgetReadFailures() {

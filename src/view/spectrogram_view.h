@@ -135,7 +135,8 @@ class SpectrogramView {
   // further in the direction the view last moved, zoomed out the overview's pixels shown.
   ViewComposition compose(std::int32_t scrollValue, GreyImage& image);
   // Waits until every column (or exact overview pixel) the view at scrollValue shows is ready.
-  // Throws std::bad_alloc when one could not be allocated.
+  // Throws std::bad_alloc when one could not be allocated, and the failure to read the samples
+  // (sourceFailure) when one is missing and can no longer be computed.
   void computeNow(std::int32_t scrollValue);
   // Whether the last composition showed everything final (nothing pending, an overview exact).
   bool complete() const;
@@ -261,6 +262,7 @@ class SpectrogramView {
   std::int32_t markerFftSize_ = 0;
   mutable std::mutex readFailureMutex_;
   std::optional<std::string> readFailure_;  // of the view's own readings of the current signal
+  std::uint64_t readFailureGeneration_ = 0;  // the signal generation readFailure_ is of
   std::optional<FrameMagnitudes> sliceFrame_;
   std::int32_t sliceFrameSize_ = 0;
 };

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "analysis/loudest_frame.h"
 #include "analysis/peak_columns.h"
 #include "analysis/tiled_spectrogram.h"
 #include "common/app_error.h"
@@ -212,6 +214,23 @@ INSTANTIATE_TEST_SUITE_P(Reads, PeakColumnsSourceFailure,
                          testing::Values(ChangeCase{"AtTheFirstRead", 0}, ChangeCase{"AmongThePreviews", 40},
                                          ChangeCase{"LateInTheWork", 200}),
                          CaseName());
+
+// The search for an overview pixel's loudest frame meets the change: it tells no answer, keeps the
+// message, and a cancel (before another signal's search) forgets it.
+TEST(LoudestFrameSearch, AChangedFileEndsTheSearchWithItsFailure) {
+  const std::vector<std::int16_t> samples = clickySignal(300'000, 24);
+  auto source = std::make_shared<ChangingSource>(samples, "take.wav");
+  source->changeAfter(50);
+  LoudestFrameSearch search;
+  std::atomic<int> answers{0};
+  search.start(SignalSpan(source, 300'000), AnalysisSettings{1024, 8}, 0, 2000, 100, 1,
+               [&](std::uint64_t, const LoudestFrame&) { ++answers; });
+  while (!search.sourceFailure()) std::this_thread::yield();
+  EXPECT_EQ(search.sourceFailure(), kChanged);
+  search.cancel();
+  EXPECT_EQ(answers.load(), 0);
+  EXPECT_EQ(search.sourceFailure(), std::nullopt);
+}
 
 }  // namespace
 }  // namespace spectrum
