@@ -40,9 +40,9 @@
 #include "display/slice_widget.h"
 #include "display/status_bar.h"
 #include "display/view_menu.h"
-#include "signal/sample_source.h"
 #include "display/window_placement.h"
 #include "signal/raw_data_loader.h"
+#include "signal/sample_source.h"
 #include "signal/sound_file_loader.h"
 #include "signal/wav_loader.h"
 #include "view/cursor_readout.h"
@@ -351,7 +351,7 @@ void TForm1::showFFT() {
   placeMarker();
   updateAxes();
   showAnalysisProgress(composition);
-  noticeSourceFailure(composition.sourceFailure);
+  noticeSourceFailure(view_.sourceFailure());  // the workers', or the marker's slice's
   // Inside a paint the paint box draws the image when this returns.
   if (!insidePaint_) PaintBox2->showNow();
   lastFailureShown_.reset();
