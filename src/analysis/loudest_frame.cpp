@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "analysis/frame_magnitudes.h"
+#include "common/app_error.h"
 
 namespace spectrum {
 
@@ -42,11 +43,24 @@ void LoudestFrameSearch::cancel() {
     jobs_.cancel();
   }
   jobs_.waitUntilIdle();
+  const std::lock_guard lock(mutex_);
+  sourceFailure_.reset();
+}
+
+std::optional<std::string> LoudestFrameSearch::sourceFailure() const {
+  const std::lock_guard lock(mutex_);
+  return sourceFailure_;
 }
 
 void LoudestFrameSearch::run(const Request& request, std::uint64_t serial, const std::stop_token& stop) {
-  const std::optional<LoudestFrame> found =
-      loudestFrame(request.signal, request.settings, request.first, request.end, request.bin, stop);
+  std::optional<LoudestFrame> found;
+  try {
+    found = loudestFrame(request.signal, request.settings, request.first, request.end, request.bin, stop);
+  } catch (const AppError& error) {
+    const std::lock_guard lock(mutex_);
+    if (!sourceFailure_ && serial == serial_) sourceFailure_ = error.what();
+    return;
+  }
   // Told while holding the lock, so that a cancel returning means no answer is on its way.
   const std::lock_guard lock(mutex_);
   if (found && serial == serial_ && !stop.stop_requested()) request.done(request.ticket, *found);

@@ -8,6 +8,7 @@
 
 #include "analysis/fft_lanes.h"
 #include "analysis/spectrogram_lanes.h"
+#include "common/app_error.h"
 
 namespace spectrum {
 
@@ -94,7 +95,11 @@ void PeakColumns::setAnalysis(const SignalSpan& signal, std::uint64_t generation
   const bool sameSignal = generation == generation_ && sameSamples(signal, signal_);
   if (sameSignal && settings == settings_) return;
   clearLocked();
-  if (!sameSignal) changed_.wait(lock, [this] { return running_.empty(); });
+  if (!sameSignal) {
+    changed_.wait(lock, [this] { return running_.empty(); });
+    sourceFailure_.reset();
+    sourceError_ = nullptr;
+  }
   signal_ = signal;
   generation_ = generation;
   settings_ = settings;
@@ -106,6 +111,8 @@ void PeakColumns::releaseSignal() {
   changed_.wait(lock, [this] { return running_.empty(); });
   signal_ = {};
   settings_ = {};
+  sourceFailure_.reset();
+  sourceError_ = nullptr;
 }
 
 void PeakColumns::select(const PeakBins& bins) {
@@ -172,6 +179,8 @@ void PeakColumns::request(std::int64_t first, std::int64_t end) {
       exactWanted.push_back({key, false});
     }
     wanted.insert(wanted.end(), exactWanted.begin(), exactWanted.end());
+    // Samples that could not be read are not read again: what is missing stays missing.
+    if (sourceFailure_) wanted.clear();
 
     for (const std::shared_ptr<Job>& job : running_) {
       const bool stillWanted = std::any_of(wanted.begin(), wanted.end(), [&](const Work& work) {
@@ -197,10 +206,18 @@ void PeakColumns::computeNow(std::int64_t first, std::int64_t end) {
   const std::uint64_t epoch = epoch_;
   const PeakBins bins = bins_;
   changed_.wait(lock, [&] {
-    return static_cast<std::int64_t>(pinned_.size()) >= endTile_ - firstTile_ || failed_ || epoch != epoch_ ||
-           !(bins == bins_);
+    return static_cast<std::int64_t>(pinned_.size()) >= endTile_ - firstTile_ || failed_ || sourceFailure_ ||
+           epoch != epoch_ || !(bins == bins_);
   });
   if (failed_) throw std::bad_alloc();
+  if (sourceFailure_ && static_cast<std::int64_t>(pinned_.size()) < endTile_ - firstTile_) {
+    std::rethrow_exception(sourceError_);
+  }
+}
+
+std::optional<std::string> PeakColumns::sourceFailure() const {
+  const std::lock_guard lock(mutex_);
+  return sourceFailure_;
 }
 
 std::int64_t PeakColumns::width() const {
@@ -418,6 +435,7 @@ void PeakColumns::runWork(const Work& work, std::uint64_t ticket, const std::sto
   std::unique_lock lock(mutex_);
   if (ticket != ticket_) return;  // queued before the queue was rebuilt
   if (work.preview ? previews_.count(work.key) != 0 || exact_.contains(work.key) : exact_.contains(work.key)) return;
+  if (sourceFailure_) return;
   auto job = std::make_shared<Job>();
   job->key = work.key;
   job->preview = work.preview;
@@ -431,6 +449,8 @@ void PeakColumns::runWork(const Work& work, std::uint64_t ticket, const std::sto
 
   std::shared_ptr<GreyImage> tile;
   bool failed = false;
+  std::optional<std::string> unreadable;
+  std::exception_ptr unreadableError;
   {
     const std::stop_callback poolStopped(poolStop, [&job] { job->stop.request_stop(); });
     try {
@@ -438,6 +458,9 @@ void PeakColumns::runWork(const Work& work, std::uint64_t ticket, const std::sto
                           : computeExact(*job, signal, settings, generation, epoch);
     } catch (const std::bad_alloc&) {
       failed = true;
+    } catch (const AppError& error) {
+      unreadable = error.what();
+      unreadableError = std::current_exception();
     }
   }
 
@@ -445,6 +468,14 @@ void PeakColumns::runWork(const Work& work, std::uint64_t ticket, const std::sto
   std::erase(running_, job);
   const bool current = epoch == epoch_;
   std::function<void()> callback;
+  if (unreadable && generation == generation_ && sameSamples(signal, signal_) && !sourceFailure_) {
+    // The rest of this signal's work would fail the same way; the owner learns it at its next look.
+    sourceFailure_ = std::move(unreadable);
+    sourceError_ = unreadableError;
+    dropQueuedLocked();
+    stopAllLocked();
+    callback = readyCallback_;
+  }
   if (tile && current) {
     const bool selected = work.key.bins == bins_;
     if (work.preview) {

@@ -4,11 +4,14 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -32,9 +35,11 @@ namespace spectrum {
 // Exact overview tiles are kept in a byte-bounded cache keyed by overview (its columns per pixel)
 // and tile; a coarser overview of columnsPerPixel 2^n is reduced from a finer one's cached tiles
 // when it can be. Work no longer wanted is cancelled between pieces; nothing of an earlier signal
-// or setting is given out for the current one.
+// or setting is given out for the current one. After a failure to read the samples nothing more
+// of this signal is computed (as TiledSpectrogram): what is ready stays.
 //
-// Member functions are for the owner's thread, except readColumns, width, height and progress.
+// Member functions are for the owner's thread, except readColumns, width, height, progress and
+// sourceFailure.
 class PeakColumns : public ColumnSource {
  public:
   // Pixels per overview tile.
@@ -60,7 +65,8 @@ class PeakColumns : public ColumnSource {
   // come first, then the exact maxima. Other work is cancelled.
   void request(std::int64_t first, std::int64_t end);
   // Asks for [first, end) and waits until all of it is exact. Throws std::bad_alloc when a tile
-  // could not be allocated.
+  // could not be allocated, and the failure to read the samples (an AppError, FileChangedError
+  // when the file changed; sourceFailure's message) when a tile of the range is not exact.
   void computeNow(std::int64_t first, std::int64_t end);
 
   std::int64_t width() const override;
@@ -71,6 +77,8 @@ class PeakColumns : public ColumnSource {
   // inside the tiles being computed. complete() once every tile of it is exact.
   AnalysisProgress progress() const;
   bool exact() const { return progress().complete(); }
+  // The message of the first failure to read this signal's samples; nothing while they read.
+  std::optional<std::string> sourceFailure() const;
 
  private:
   struct Key {
@@ -132,6 +140,8 @@ class PeakColumns : public ColumnSource {
   std::vector<std::shared_ptr<Job>> running_;
   std::int64_t wantedWork_ = 0;  // of the last request, in workOfLocked's units
   bool failed_ = false;
+  std::optional<std::string> sourceFailure_;  // of the current signal
+  std::exception_ptr sourceError_;            // the failure itself, thrown again by computeNow
 
   JobGroup jobs_;  // last: its jobs use everything above, and it waits for them when it goes
 };

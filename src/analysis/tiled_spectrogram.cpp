@@ -8,6 +8,7 @@
 
 #include "analysis/fft_lanes.h"
 #include "analysis/spectrogram_lanes.h"
+#include "common/app_error.h"
 
 namespace spectrum {
 
@@ -58,6 +59,10 @@ void TiledSpectrogram::setAnalysis(const SignalSpan& signal, std::uint64_t gener
   visibleFirstTile_ = visibleEndTile_ = 0;
   pinned_.clear();
   failed_ = false;
+  if (!sameSignal) {
+    sourceFailure_.reset();
+    sourceError_ = nullptr;
+  }
 }
 
 void TiledSpectrogram::releaseSignal() {
@@ -70,6 +75,8 @@ void TiledSpectrogram::releaseSignal() {
   width_ = 0;
   visibleFirstTile_ = visibleEndTile_ = 0;
   pinned_.clear();
+  sourceFailure_.reset();
+  sourceError_ = nullptr;
 }
 
 void TiledSpectrogram::dropQueuedLocked() {
@@ -121,6 +128,8 @@ void TiledSpectrogram::request(std::int64_t first, std::int64_t end, std::int64_
       }
       wanted.push_back(tile);
     }
+    // Samples that could not be read are not read again: the tiles missing stay missing.
+    if (sourceFailure_) wanted.clear();
     const std::size_t visibleWanted = wanted.size();
     const std::int64_t aheadTiles = (std::abs(aheadColumns) + tileColumns_ - 1) / tileColumns_;
     for (std::int64_t i = 0; i < aheadTiles; ++i) {
@@ -154,9 +163,10 @@ void TiledSpectrogram::computeNow(std::int64_t first, std::int64_t end) {
   const std::uint64_t generation = generation_;
   const AnalysisSettings settings = settings_;
   changed_.wait(lock, [&] {
-    return visibleReadyLocked() || failed_ || generation != generation_ || !(settings == settings_);
+    return visibleReadyLocked() || failed_ || sourceFailure_ || generation != generation_ || !(settings == settings_);
   });
   if (failed_) throw std::bad_alloc();
+  if (sourceFailure_ && !visibleReadyLocked()) std::rethrow_exception(sourceError_);
 }
 
 std::int64_t TiledSpectrogram::width() const {
@@ -177,6 +187,11 @@ std::int64_t TiledSpectrogram::tileColumns() const {
 std::uint64_t TiledSpectrogram::tilesComputed() const {
   const std::lock_guard lock(mutex_);
   return tilesComputed_;
+}
+
+std::optional<std::string> TiledSpectrogram::sourceFailure() const {
+  const std::lock_guard lock(mutex_);
+  return sourceFailure_;
 }
 
 AnalysisProgress TiledSpectrogram::progress() const {
@@ -278,6 +293,7 @@ void TiledSpectrogram::runTile(std::int64_t tileIndex, std::uint64_t ticket, con
   if (ticket != ticket_) return;  // queued before the queue was rebuilt
   const TileKey key = keyFor(tileIndex);
   if (cache_.find(key)) return;  // finished by another job since it was queued
+  if (sourceFailure_) return;
   auto job = std::make_shared<Job>();
   job->key = key;
   running_.push_back(job);
@@ -289,6 +305,8 @@ void TiledSpectrogram::runTile(std::int64_t tileIndex, std::uint64_t ticket, con
 
   std::shared_ptr<const Tile> tile;
   bool failed = false;
+  std::optional<std::string> unreadable;
+  std::exception_ptr unreadableError;
   {
     const std::stop_callback poolStopped(poolStop, [&job] { job->stop.request_stop(); });
     try {
@@ -297,6 +315,9 @@ void TiledSpectrogram::runTile(std::int64_t tileIndex, std::uint64_t ticket, con
       if (tile) tile->levelsFor(*table, tile);
     } catch (const std::bad_alloc&) {
       failed = true;
+    } catch (const AppError& error) {
+      unreadable = error.what();
+      unreadableError = std::current_exception();
     }
   }
 
@@ -304,6 +325,14 @@ void TiledSpectrogram::runTile(std::int64_t tileIndex, std::uint64_t ticket, con
   std::erase(running_, job);
   const bool current = key == keyFor(tileIndex) && settings == settings_ && key.generation == generation_;
   std::function<void()> callback;
+  if (unreadable && key.generation == generation_ && sameSamples(signal, signal_) && !sourceFailure_) {
+    // The rest of this signal's work would fail the same way; the owner learns it at its next look.
+    sourceFailure_ = std::move(unreadable);
+    sourceError_ = unreadableError;
+    dropQueuedLocked();
+    stopAllLocked();
+    callback = readyCallback_;
+  }
   if (tile) {
     ++tilesComputed_;
     cache_.insert(key, tile);

@@ -3,11 +3,14 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
+#include <string>
 #include <vector>
 
 #include "analysis/analysis_settings.h"
@@ -43,8 +46,12 @@ std::int64_t tileColumnsFor(std::int32_t rows);
 // wanted is cancelled between 64-column pieces; a tile of an earlier signal or setting is never
 // given out for the current one.
 //
-// All member functions are for the owner's thread, except readColumns, width, height and
-// progress, which may be called from anywhere.
+// When the samples cannot be read (the file under them changed, or a read error), the first
+// failure's message is kept until another signal is set: the tiles computed before it stay and are
+// given out, and no tile of this signal is computed any more.
+//
+// All member functions are for the owner's thread, except readColumns, width, height, progress
+// and sourceFailure, which may be called from anywhere.
 class TiledSpectrogram : public ColumnSource {
  public:
   // At most threadCount of this object's tiles are computed at once (the pool has a thread per
@@ -71,7 +78,8 @@ class TiledSpectrogram : public ColumnSource {
   // Tiles being computed that none of these needs are cancelled.
   void request(std::int64_t first, std::int64_t end, std::int64_t aheadColumns = 0);
   // Asks for [first, end) and waits until every column of it is ready. Throws std::bad_alloc when
-  // a tile could not be allocated.
+  // a tile could not be allocated, and the failure to read the samples (an AppError,
+  // FileChangedError when the file changed; sourceFailure's message) when a column is missing.
   void computeNow(std::int64_t first, std::int64_t end);
 
   // The levels readColumns gives from now on. Tiles keep their magnitudes, so another mapping
@@ -85,6 +93,8 @@ class TiledSpectrogram : public ColumnSource {
   void readColumns(std::int64_t first, std::int64_t end, std::vector<ColumnBlock>& blocks) const override;
 
   AnalysisProgress progress() const;
+  // The message of the first failure to read this signal's samples; nothing while they read.
+  std::optional<std::string> sourceFailure() const;
   std::int64_t tileColumns() const;
   // Tiles computed to the end since construction: a cached tile shown again does not count.
   std::uint64_t tilesComputed() const;
@@ -127,6 +137,8 @@ class TiledSpectrogram : public ColumnSource {
   std::uint64_t ticket_ = 0;  // counts queue rebuilds: a job queued before the last one does nothing
   std::vector<std::shared_ptr<Job>> running_;
   bool failed_ = false;  // a tile of the current request could not be allocated
+  std::optional<std::string> sourceFailure_;  // of the current signal
+  std::exception_ptr sourceError_;            // the failure itself, thrown again by computeNow
   std::uint64_t tilesComputed_ = 0;
   std::shared_ptr<const LevelTable> levelTable_ = levelTableFor(LevelMapping{});
 

@@ -42,6 +42,7 @@
 #include "display/view_menu.h"
 #include "display/window_placement.h"
 #include "signal/raw_data_loader.h"
+#include "signal/sample_source.h"
 #include "signal/sound_file_loader.h"
 #include "signal/wav_loader.h"
 #include "view/cursor_readout.h"
@@ -289,7 +290,12 @@ void TForm1::guarded(const std::function<void()>& body) {
   try {
     body();
   } catch (const std::exception& error) {
-    reportFailure(messageOfFailure(error));
+    const std::string message = messageOfFailure(error);
+    // A command that met the changed file says so; the notice of the picture's columns need not.
+    if (dynamic_cast<const FileChangedError*>(&error) != nullptr || message == view_.sourceFailure()) {
+      sourceFailureTold_ = store_.signalGeneration;
+    }
+    reportFailure(message);
   }
 }
 
@@ -313,6 +319,18 @@ void TForm1::queueRedrawFailure(const std::string& message) {
   QTimer::singleShot(0, this, [this, message] { dialogs_.showError(message); });
 }
 
+void TForm1::noticeSourceFailure(const std::optional<std::string>& failure) {
+  if (!failure || sourceFailureTold_ == store_.signalGeneration || sourceFailureQueued_) return;
+  sourceFailureQueued_ = true;
+  // Not from inside a paint; and not at all when a command has told it meanwhile or the signal went.
+  QTimer::singleShot(0, this, [this, message = *failure, generation = store_.signalGeneration] {
+    sourceFailureQueued_ = false;
+    if (sourceFailureTold_ == generation || store_.signalGeneration != generation) return;
+    sourceFailureTold_ = generation;
+    dialogs_.showError(message);
+  });
+}
+
 void TForm1::makeFFT() {
   BuildRequest request;
   request.fftSizeText = ComboBox1->selectedItemText().toStdString();
@@ -334,6 +352,7 @@ void TForm1::showFFT() {
   placeMarker();
   updateAxes();
   showAnalysisProgress(composition);
+  noticeSourceFailure(view_.sourceFailure());  // the workers', or the marker's slice's
   // Inside a paint the paint box draws the image when this returns.
   if (!insidePaint_) PaintBox2->showNow();
   lastFailureShown_.reset();
@@ -453,6 +472,7 @@ void TForm1::PaintBox2MouseMove(int x, int y) {
     StatusBar1->setPanel(StatusBar::kFrequencyPanel, kReadoutPanelWidth, QString::fromStdString(texts.frequency));
     showCellReadout(x, y);
     showMarkerReadout(input);
+    noticeSourceFailure(view_.sourceFailure());
   });
 }
 

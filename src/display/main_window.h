@@ -205,6 +205,9 @@ class TForm1 : public QMainWindow {
   void guardedRedraw(const std::function<void()>& body);
   void reportFailure(const std::string& message);
   void queueRedrawFailure(const std::string& message);
+  // The samples of the signal shown could not be read (its file changed on disk): the message is
+  // shown once per loaded signal, outside any paint; what is drawn stays.
+  void noticeSourceFailure(const std::optional<std::string>& failure);
 
   // Listening. Space plays from startColumn (the marker's frame when the marker is on screen, else
   // the view's left edge) to the view's last column, or stops what is playing; a line over the
@@ -219,6 +222,8 @@ class TForm1 : public QMainWindow {
   std::atomic<bool> paintPosted_{false};  // a tile's paint request is on its way
   bool insidePaint_ = false;
   std::optional<std::string> lastFailureShown_;
+  std::optional<std::uint64_t> sourceFailureTold_;  // the signal generation whose failure was shown
+  bool sourceFailureQueued_ = false;                 // its notice is on its way
   AudioPlayer* player_;
   PlaySpan playing_;
   bool noAudioOutputShown_ = false;

@@ -66,11 +66,13 @@ bool TForm1::waitForCompleteView() {
       for (;;) {
         const AnalysisProgress progress = view_.progress();
         task.report(progress.ready, progress.wanted);
-        if (progress.complete() || task.stopRequested()) return;
+        if (progress.complete() || task.stopRequested() || view_.sourceFailure()) return;
         std::this_thread::sleep_for(kViewPoll);
       }
     });
     if (!waited) return false;
+    // Columns that cannot be read never come: the picture is not saved half drawn.
+    if (const std::optional<std::string> failure = view_.sourceFailure()) throw AppError(*failure);
   }
   showFFT();
   if (!viewComplete()) throw AppError(tr("Видимая часть не рассчитана, изображение не сохранено").toStdString());

@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include "analysis/level_mapping.h"
+#include "common/app_error.h"
 #include "common/translation.h"
 #include "view/progress_text.h"
 
 namespace spectrum {
 
 std::vector<std::string> progressForms(const ViewComposition& composition) {
+  if (composition.sourceFailure) return {};
   if (composition.overview) {
     if (composition.exact) return {};
     return progressForms(ProgressKind::kProvisionalOverview, composition.progress.ready, composition.progress.wanted);
@@ -45,7 +47,7 @@ bool SpectrogramView::makeFFT(const AnalysisSettings& settings, std::int32_t vie
 }
 
 void SpectrogramView::releaseSignal() {
-  cellSearch_.cancel();
+  forgetReadFailures();
   peaks_.releaseSignal();
   tiles_.releaseSignal();
   analysedSamples_ = nullptr;
@@ -138,6 +140,11 @@ void SpectrogramView::setAnalysisOf(TiledSpectrogram& tiles) {
       store_.signalGeneration != analysedGeneration_ || !(settings == analysedSettings_)) {
     analysedSamples_ = signal.data;
     analysedCount_ = signal.count;
+    if (store_.signalGeneration != analysedGeneration_) {
+      cellSearch_.cancel();  // and its failure, of the signal before
+      const std::lock_guard lock(readFailureMutex_);
+      if (readFailureGeneration_ != store_.signalGeneration) readFailure_.reset();
+    }
     analysedGeneration_ = store_.signalGeneration;
     analysedSettings_ = settings;
     ++analysesStarted_;
@@ -187,6 +194,7 @@ ViewComposition SpectrogramView::compose(std::int32_t scrollValue, GreyImage& im
   composition.pending = composer_.pending();
   composition.shown = composer_.shown();
   composition.progress = composition.overview ? peaks_.progress() : tiles_.progress();
+  composition.sourceFailure = sourceFailure();
   last_ = composition;
   return composition;
 }
@@ -204,6 +212,27 @@ void SpectrogramView::computeNow(std::int32_t scrollValue) {
 
 bool SpectrogramView::complete() const {
   return last_.pending.empty() && (overviewShown_ ? overviewExact_.load() : tiles_.progress().complete());
+}
+
+std::optional<std::string> SpectrogramView::sourceFailure() const {
+  if (std::optional<std::string> failure = tiles_.sourceFailure()) return failure;
+  if (std::optional<std::string> failure = peaks_.sourceFailure()) return failure;
+  if (std::optional<std::string> failure = cellSearch_.sourceFailure()) return failure;
+  const std::lock_guard lock(readFailureMutex_);
+  return readFailure_;
+}
+
+void SpectrogramView::noteReadFailure(const std::string& message) {
+  const std::lock_guard lock(readFailureMutex_);
+  if (readFailure_) return;
+  readFailure_ = message;
+  readFailureGeneration_ = store_.signalGeneration;
+}
+
+void SpectrogramView::forgetReadFailures() {
+  cellSearch_.cancel();
+  const std::lock_guard lock(readFailureMutex_);
+  readFailure_.reset();
 }
 
 AnalysisProgress SpectrogramView::progress() const {
@@ -274,12 +303,18 @@ std::optional<CellReading> SpectrogramView::cellAt(std::int32_t x, std::int32_t 
     const std::vector<ViewComposer::RowBand>& rows = key == scaleRowsKey_ ? scaleRows_ : other;
     if (static_cast<std::size_t>(y) < rows.size()) row = loudestRow(x, scrollValue, rows[static_cast<std::size_t>(y)]);
   }
-  if (span.empty() || !row) return std::nullopt;
+  if (span.empty() || !row || sourceFailure()) return std::nullopt;
   CellReading cell;
   cell.level = picture.pixel(x, y);
   cell.bin = settings.fftSize / 2 - *row;
   if (span.size() == 1) {
-    const std::optional<LoudestFrame> frame = loudestFrame(signalSpanOf(store_), settings, span.first, span.end, cell.bin);
+    std::optional<LoudestFrame> frame;
+    try {
+      frame = loudestFrame(signalSpanOf(store_), settings, span.first, span.end, cell.bin);
+    } catch (const AppError& error) {
+      noteReadFailure(error.what());
+      return std::nullopt;
+    }
     cell.magnitude = frame->magnitude;
     cell.frame = span.first;
     const bool pending = std::any_of(last_.pending.begin(), last_.pending.end(),
@@ -408,12 +443,18 @@ PlaybackFollow SpectrogramView::followPlayback(const PlaySpan& span, std::int64_
 
 bool SpectrogramView::frameSpectrum(std::int64_t column, std::vector<double>& magnitudes) {
   if (store_.sampleCount <= 0 || hop() <= 0 || column < 0 || column >= store_.columnCount) return false;
+  if (sourceFailure()) return false;
   const AnalysisSettings settings = analysisSettingsOf(store_);
   if (!sliceFrame_ || sliceFrameSize_ != settings.fftSize) {
     sliceFrame_.emplace(settings.fftSize);
     sliceFrameSize_ = settings.fftSize;
   }
-  sliceFrame_->compute(signalSpanOf(store_), settings, column, magnitudes);
+  try {
+    sliceFrame_->compute(signalSpanOf(store_), settings, column, magnitudes);
+  } catch (const AppError& error) {
+    noteReadFailure(error.what());
+    return false;
+  }
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,11 +37,15 @@ struct ViewComposition {
   bool overview = false;             // the view shows an overview (zoomed out, or fitted)
   bool exact = false;                // an overview shown with its exact maxima, not the previews
   AnalysisProgress progress;         // of the overview's exact maxima, or of the columns shown
+  // The samples could not be read (the file changed on disk): what was ready is shown, the pending
+  // columns stay pending, and nothing more is computed for this signal.
+  std::optional<std::string> sourceFailure;
 };
 
 // The status bar's progress text for a composition, "Обзор (предварительный): 40 %" while an
 // overview shows previews or "Расчёт: 40 %" while columns are being computed, then the shorter
-// forms a narrow status bar can show instead (progress_text.h); nothing when all is shown.
+// forms a narrow status bar can show instead (progress_text.h); nothing when all is shown, or
+// when no more can be shown because the samples could not be read.
 std::vector<std::string> progressForms(const ViewComposition& composition);
 
 // A pixel of the view: view column x, row y.
@@ -130,7 +135,8 @@ class SpectrogramView {
   // further in the direction the view last moved, zoomed out the overview's pixels shown.
   ViewComposition compose(std::int32_t scrollValue, GreyImage& image);
   // Waits until every column (or exact overview pixel) the view at scrollValue shows is ready.
-  // Throws std::bad_alloc when one could not be allocated.
+  // Throws std::bad_alloc when one could not be allocated, and the failure to read the samples
+  // (sourceFailure) when one is missing and can no longer be computed.
   void computeNow(std::int32_t scrollValue);
   // Whether the last composition showed everything final (nothing pending, an overview exact).
   bool complete() const;
@@ -138,6 +144,10 @@ class SpectrogramView {
   // How far the work the last composition waits for has come. Callable from any thread.
   AnalysisProgress progress() const;
   const TiledSpectrogram& tiles() const { return tiles_; }
+  // The message of the first failure to read the signal's samples, by the workers or by this
+  // view's own readings (readouts, slice); nothing while they read. A new signal clears it.
+  // Callable from any thread.
+  std::optional<std::string> sourceFailure() const;
 
   // The columns the view covers at scrollValue, cut to the frames (for a saved picture or table).
   ColumnRange columnsShown(std::int32_t scrollValue) const;
@@ -192,8 +202,8 @@ class SpectrogramView {
   PlaybackFollow followPlayback(const PlaySpan& span, std::int64_t playedMicroseconds, std::int32_t scrollValue) const;
 
   // The spectrum slice's input: the exact magnitudes |X_k|, k = 0 .. fftSize / 2, of column's
-  // frame (FrameMagnitudes), false (and magnitudes left alone) without an analysis or outside its
-  // columns; the frequency between bins; and the marker's column while there is a marker.
+  // frame (FrameMagnitudes), false (and magnitudes left alone) without an analysis, outside its
+  // columns or when the samples cannot be read (sourceFailure); the frequency between bins; and the marker's column while there is a marker.
   bool frameSpectrum(std::int64_t column, std::vector<double>& magnitudes);
   double binHz() const;
   std::optional<std::int64_t> markerColumn() const;
@@ -210,6 +220,10 @@ class SpectrogramView {
   // The spectrogram row of rows that view pixel (x, y) shows at its loudest: the loudest bin of
   // a scale row's span in the column shown there (its middle while the column is not ready).
   std::int32_t loudestRow(std::int32_t x, std::int32_t scrollValue, ViewComposer::RowBand rows) const;
+  // Keeps the first failure of this view's own readings of the current signal's samples.
+  void noteReadFailure(const std::string& message);
+  // Stops the cell search and forgets the failures of readings of an earlier signal.
+  void forgetReadFailures();
 
   struct ScaleRowsKey {
     FrequencyScale scale = FrequencyScale::kLinear;
@@ -246,6 +260,9 @@ class SpectrogramView {
   std::optional<MarkerPlace> marker_;
   std::uint64_t markerGeneration_ = 0;
   std::int32_t markerFftSize_ = 0;
+  mutable std::mutex readFailureMutex_;
+  std::optional<std::string> readFailure_;  // of the view's own readings of the current signal
+  std::uint64_t readFailureGeneration_ = 0;  // the signal generation readFailure_ is of
   std::optional<FrameMagnitudes> sliceFrame_;
   std::int32_t sliceFrameSize_ = 0;
 };
