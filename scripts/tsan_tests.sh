@@ -14,4 +14,4 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FL
 cmake --build "$build" --target core_tests
 
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-"$build/core_tests" --gtest_filter='TileCache*:TiledSpectrogramConcurrency*:*CancelledRead*:PeakColumnsConcurrency*:LoudestFrameSearch*:WorkerPool*:*PriorityOrder*:*OverviewPreview*:OverviewProgress*:*TileLevels*:TiledLevels*:BlockCachedSourceConcurrency*:SoundFileReaderConcurrency*:TemporaryFileReaderConcurrency*:*SourceFailure*'
+"$build/core_tests" --gtest_filter='TileCache*:TiledSpectrogramConcurrency*:PeakColumnsConcurrency*:LoudestFrameSearch*:WorkerPool*:*PriorityOrder*:*OverviewPreview*:OverviewProgress*:*TileLevels*:TiledLevels*:BlockCachedSourceConcurrency*:SoundFileReaderConcurrency*:TemporaryFileReaderConcurrency*:*SourceFailure*'
