@@ -9,7 +9,6 @@
 #include <mutex>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/app_error.h"
@@ -25,16 +24,11 @@ namespace {
 
 using testing_support::CaseName;
 using testing_support::randomSamples;
+using testing_support::readOf;
 using testing_support::TempDir;
 using testing_support::writeSampleFile;
 
 constexpr std::int64_t kHeaderBytes = 44;
-
-std::vector<std::int16_t> readOf(const SampleSource& source, std::int64_t first, std::int64_t n) {
-  std::vector<std::int16_t> out(static_cast<std::size_t>(n), std::int16_t{0x7E7E});
-  source.read(first, n, out.data());
-  return out;
-}
 
 // The ranges worth reading from a signal of count samples in blocks of block: every block edge
 // (and the signal's) entered and left by one sample, whole blocks, the whole signal with margins
@@ -216,22 +210,10 @@ TEST(BlockCachedSourceConcurrency, ThreadsReadingThroughASmallCacheSeeTheFile) {
                                4 * kBlock * sizeof(std::int16_t));
 
   constexpr int kThreads = 4;
-  std::vector<int> mismatches(kThreads, 0);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      std::mt19937 random(static_cast<std::uint32_t>(t + 1));
-      std::uniform_int_distribution<std::int64_t> start(-kBlock, kCount);
-      std::uniform_int_distribution<std::int64_t> length(1, 3 * kBlock);
-      for (int i = 0; i < 300; ++i) {
-        const std::int64_t first = start(random);
-        const std::int64_t n = length(random);
-        if (readOf(file, first, n) != readOf(memory, first, n)) ++mismatches[static_cast<std::size_t>(t)];
-      }
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
-  EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
+  const auto read = [&](std::int64_t first, std::int64_t n) { return readOf(file, first, n); };
+  const auto expected = [&](std::int64_t first, std::int64_t n) { return readOf(memory, first, n); };
+  EXPECT_EQ(testing_support::mismatchesOfParallelReads(kThreads, 300, {-kBlock, kCount, 3 * kBlock}, read, expected),
+            std::vector<int>(kThreads, 0));
 }
 
 }  // namespace

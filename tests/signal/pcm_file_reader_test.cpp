@@ -25,17 +25,12 @@ namespace {
 using testing_support::CaseName;
 using testing_support::errorOf;
 using testing_support::randomSamples;
+using testing_support::readOf;
 using testing_support::sampleFileBytes;
 using testing_support::TempDir;
 using testing_support::writeSampleFile;
 
 constexpr std::int64_t kHeaderBytes = 44;
-
-std::vector<std::int16_t> readOf(const SampleSource& source, std::int64_t first, std::int64_t n) {
-  std::vector<std::int16_t> out(static_cast<std::size_t>(n), std::int16_t{0x7E7E});
-  source.read(first, n, out.data());
-  return out;
-}
 
 std::vector<std::int16_t> blockOf(const BlockReader& reader, std::int64_t first, std::int64_t n) {
   std::vector<std::int16_t> out(static_cast<std::size_t>(n), std::int16_t{0x7E7E});

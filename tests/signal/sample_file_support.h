@@ -1,11 +1,16 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "load_test_support.h"
+#include "signal/sample_source.h"
 
 namespace spectrum::testing_support {
 
@@ -32,6 +37,47 @@ inline std::vector<std::uint8_t> sampleFileBytes(const std::vector<std::int16_t>
 inline std::string writeSampleFile(const TempDir& dir, const std::string& name,
                                    const std::vector<std::int16_t>& samples, std::int64_t offset) {
   return dir.write(name, sampleFileBytes(samples, offset));
+}
+
+// What source.read gives for [first, first + n), the output first filled with a value no read
+// leaves there.
+inline std::vector<std::int16_t> readOf(const SampleSource& source, std::int64_t first, std::int64_t n) {
+  std::vector<std::int16_t> out(static_cast<std::size_t>(n), std::int16_t{0x7E7E});
+  source.read(first, n, out.data());
+  return out;
+}
+
+// Where reads from several threads at once start (first in [firstLow, firstHigh]) and how long
+// they are (1 .. longest, and not past end).
+struct RandomRanges {
+  std::int64_t firstLow = 0;
+  std::int64_t firstHigh = 0;
+  std::int64_t longest = 1;
+  std::int64_t end = std::numeric_limits<std::int64_t>::max();
+};
+
+using RangeRead = std::function<std::vector<std::int16_t>(std::int64_t first, std::int64_t n)>;
+
+// Runs readsEach reads of random ranges on each of threads threads at once, comparing each with
+// what expected gives for the range; the reads that differed, per thread.
+inline std::vector<int> mismatchesOfParallelReads(int threads, int readsEach, const RandomRanges& ranges,
+                                                  const RangeRead& read, const RangeRead& expected) {
+  std::vector<int> mismatches(static_cast<std::size_t>(threads), 0);
+  std::vector<std::thread> running;
+  for (int t = 0; t < threads; ++t) {
+    running.emplace_back([&, t] {
+      std::mt19937 random(static_cast<std::uint32_t>(100 + t));
+      std::uniform_int_distribution<std::int64_t> start(ranges.firstLow, ranges.firstHigh);
+      for (int i = 0; i < readsEach; ++i) {
+        const std::int64_t first = start(random);
+        const std::int64_t longest = std::max<std::int64_t>(1, std::min(ranges.longest, ranges.end - first));
+        const std::int64_t n = std::uniform_int_distribution<std::int64_t>(1, longest)(random);
+        if (read(first, n) != expected(first, n)) ++mismatches[static_cast<std::size_t>(t)];
+      }
+    });
+  }
+  for (std::thread& thread : running) thread.join();
+  return mismatches;
 }
 
 }  // namespace spectrum::testing_support

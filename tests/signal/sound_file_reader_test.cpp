@@ -14,10 +14,10 @@
 #include <functional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "signal/sample_source.h"
+#include "sample_file_support.h"
 #include "sound_fixtures.h"
 #include "support/case_names.h"
 
@@ -262,23 +262,17 @@ TEST(SoundFileReaderConcurrency, ParallelReadsOfRandomRangesStayExact) {
   const SoundFileReader reader(openSoundHandle(path), kMeanOfChannels, kCount);
 
   constexpr int kThreads = 4;
-  std::vector<int> mismatches(kThreads, 0);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      std::mt19937 random(100 + t);
-      std::vector<std::int16_t> block;
-      for (int i = 0; i < 40; ++i) {
-        const std::int64_t first = std::uniform_int_distribution<std::int64_t>(0, kCount - 1)(random);
-        const std::int64_t n = std::uniform_int_distribution<std::int64_t>(1, std::min<std::int64_t>(kCount - first, 5000))(random);
-        block.assign(static_cast<std::size_t>(n), 0);
-        reader.readBlock(first, n, block.data());
-        if (!std::equal(block.begin(), block.end(), full.begin() + first)) ++mismatches[static_cast<std::size_t>(t)];
-      }
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
-  EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
+  const std::int64_t count = kCount;
+  const auto read = [&](std::int64_t first, std::int64_t n) {
+    std::vector<std::int16_t> block(static_cast<std::size_t>(n));
+    reader.readBlock(first, n, block.data());
+    return block;
+  };
+  const auto expected = [&](std::int64_t first, std::int64_t n) {
+    return std::vector<std::int16_t>(full.begin() + first, full.begin() + first + n);
+  };
+  EXPECT_EQ(testing_support::mismatchesOfParallelReads(kThreads, 40, {0, count - 1, 5000, count}, read, expected),
+            std::vector<int>(kThreads, 0));
 }
 
 }  // namespace

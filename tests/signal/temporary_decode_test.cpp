@@ -10,11 +10,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "sample_file_support.h"
 #include "sound_fixtures.h"
 #include "support/case_names.h"
 
@@ -261,24 +260,17 @@ TEST(TemporaryFileReaderConcurrency, ParallelReadsOfRandomRangesStayExact) {
   const BlockReader& reader = *decoded->reader;
 
   constexpr int kThreads = 4;
-  std::vector<int> mismatches(kThreads, 0);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      std::mt19937 random(200 + t);
-      std::vector<std::int16_t> block;
-      const std::int64_t count = reader.count();
-      for (int i = 0; i < 100; ++i) {
-        const std::int64_t first = std::uniform_int_distribution<std::int64_t>(0, count - 1)(random);
-        const std::int64_t n = std::uniform_int_distribution<std::int64_t>(1, std::min<std::int64_t>(count - first, 5000))(random);
-        block.assign(static_cast<std::size_t>(n), 0);
-        reader.readBlock(first, n, block.data());
-        if (!std::equal(block.begin(), block.end(), full.begin() + first)) ++mismatches[static_cast<std::size_t>(t)];
-      }
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
-  EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
+  const std::int64_t count = reader.count();
+  const auto read = [&](std::int64_t first, std::int64_t n) {
+    std::vector<std::int16_t> block(static_cast<std::size_t>(n));
+    reader.readBlock(first, n, block.data());
+    return block;
+  };
+  const auto expected = [&](std::int64_t first, std::int64_t n) {
+    return std::vector<std::int16_t>(full.begin() + first, full.begin() + first + n);
+  };
+  EXPECT_EQ(testing_support::mismatchesOfParallelReads(kThreads, 100, {0, count - 1, 5000, count}, read, expected),
+            std::vector<int>(kThreads, 0));
 }
 
 }  // namespace
