@@ -49,19 +49,8 @@ double peakMegabytes() {
 
 void writeWave(const std::string& path) {
   std::ofstream out(path, std::ios::binary);
-  const auto le32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.put(static_cast<char>(v >> (8 * i)));
-  };
   const std::int64_t count = kLongestSignal;
-  out.write("RIFF", 4);
-  le32(static_cast<std::uint32_t>(36 + 2 * count));
-  out.write("WAVEfmt ", 8);
-  le32(16);
-  out.write("\x01\x00\x01\x00", 4);
-  le32(48000);
-  le32(96000);
-  out.write("\x02\x00\x10\x00" "data", 8);
-  le32(static_cast<std::uint32_t>(2 * count));
+  writeWaveHeader(out, count, 48000);
   LongSignalGenerator generator;
   std::vector<std::int16_t> piece(kPiece);
   for (std::int64_t done = 0; done < count; done += kPiece) {

@@ -23,4 +23,19 @@ std::vector<std::int16_t> longSignal(std::int64_t count) {
   return samples;
 }
 
+void writeWaveHeader(std::ostream& out, std::int64_t sampleCount, std::int32_t rate) {
+  const auto le32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.put(static_cast<char>(v >> (8 * i)));
+  };
+  out.write("RIFF", 4);
+  le32(static_cast<std::uint32_t>(36 + 2 * sampleCount));
+  out.write("WAVEfmt ", 8);
+  le32(16);
+  out.write("\x01\x00\x01\x00", 4);
+  le32(static_cast<std::uint32_t>(rate));
+  le32(static_cast<std::uint32_t>(2 * rate));
+  out.write("\x02\x00\x10\x00" "data", 8);
+  le32(static_cast<std::uint32_t>(2 * sampleCount));
+}
+
 }  // namespace spectrum::bench

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 namespace spectrum::bench {
@@ -24,5 +25,8 @@ class LongSignalGenerator {
 };
 
 std::vector<std::int16_t> longSignal(std::int64_t count = kLongestSignal);
+
+// The canonical 44-byte header of a mono 16-bit WAV file of sampleCount samples at rate Hz.
+void writeWaveHeader(std::ostream& out, std::int64_t sampleCount, std::int32_t rate);
 
 }  // namespace spectrum::bench

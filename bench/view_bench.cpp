@@ -97,18 +97,7 @@ Figures measure(const std::vector<std::int16_t>& samples, const AnalysisSettings
 
 void writeWave(const std::string& path, const std::vector<std::int16_t>& samples) {
   std::ofstream out(path, std::ios::binary);
-  const auto le32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.put(static_cast<char>(v >> (8 * i)));
-  };
-  out.write("RIFF", 4);
-  le32(static_cast<std::uint32_t>(36 + 2 * kSamples));
-  out.write("WAVEfmt ", 8);
-  le32(16);
-  out.write("\x01\x00\x01\x00", 4);
-  le32(48000);
-  le32(96000);
-  out.write("\x02\x00\x10\x00" "data", 8);
-  le32(static_cast<std::uint32_t>(2 * kSamples));
+  writeWaveHeader(out, kSamples, 48000);
   out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(2 * kSamples));
 }
 
