@@ -4,6 +4,7 @@
 #include <string>
 
 #include "signal/block_reader.h"
+#include "signal/file_identity.h"
 #include "signal/read_only_file.h"
 
 namespace spectrum {
@@ -28,26 +29,14 @@ class PcmFileReader final : public BlockReader {
   void readBlock(std::int64_t first, std::int64_t n, std::int16_t* out) const override;
 
  private:
-  // What identifies the file's contents as opened.
-  struct FileState {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t size = 0;
-    std::int64_t modifiedSeconds = 0;
-    std::int64_t modifiedNanoseconds = 0;
-    bool operator==(const FileState&) const = default;
-  };
-
   // Throws FileChangedError unless the open file and its path are as they were at the open.
   void checkUnchanged() const;
 
-  std::string path_;          // as given: the name the user is told
-  std::string absolutePath_;  // the same file whatever the working folder becomes
+  std::string path_;  // as given: the name the user is told
   ReadOnlyFile file_;
+  FileIdentity identity_;
   std::int64_t byteOffset_;
   std::int64_t count_;
-  bool regular_ = false;
-  FileState opened_;
 };
 
 }  // namespace spectrum

@@ -1,7 +1,5 @@
 #include "signal/sound_source.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -28,7 +26,7 @@ std::string withoutTrailingStops(std::string text) {
 }  // namespace
 
 SoundSource::SoundSource(const std::string& fileName)
-    : fileName_(fileName), file_(fileName), opened_(identityOfDescriptor(file_.descriptor())) {}
+    : fileName_(fileName), file_(fileName), identity_(file_.descriptor(), fileName) {}
 
 SF_VIRTUAL_IO SoundSource::callbacks() {
   SF_VIRTUAL_IO io{};
@@ -40,28 +38,12 @@ SF_VIRTUAL_IO SoundSource::callbacks() {
   return io;
 }
 
-std::optional<SoundSource::Identity> SoundSource::identityOfDescriptor(int descriptor) {
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0) return std::nullopt;
-  return Identity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
-                  static_cast<std::int64_t>(status.st_size), static_cast<std::int64_t>(status.st_mtim.tv_sec),
-                  static_cast<std::int64_t>(status.st_mtim.tv_nsec)};
-}
-
-std::optional<SoundSource::Identity> SoundSource::identityOfPath(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
-  return Identity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
-                  static_cast<std::int64_t>(status.st_size), static_cast<std::int64_t>(status.st_mtim.tv_sec),
-                  static_cast<std::int64_t>(status.st_mtim.tv_nsec)};
-}
-
 bool SoundSource::unchanged() const {
-  if (!opened_) return false;
-  const std::optional<Identity> now = identityOfDescriptor(file_.descriptor());
-  if (!now || *now != *opened_) return false;
-  const std::optional<Identity> named = identityOfPath(fileName_);
-  return named && *named == *opened_;
+  try {
+    return identity_.unchanged();
+  } catch (const std::system_error&) {
+    return false;  // a file that can no longer be looked at is no longer the one opened
+  }
 }
 
 sf_count_t SoundSource::seek(sf_count_t offset, int whence) {

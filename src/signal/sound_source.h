@@ -11,6 +11,7 @@
 
 #include "common/app_error.h"
 #include "common/dialogs.h"
+#include "signal/file_identity.h"
 #include "signal/read_only_file.h"
 
 namespace spectrum {
@@ -38,23 +39,12 @@ class SoundSource {
   bool unchanged() const;
 
  private:
-  struct Identity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t size = 0;
-    std::int64_t modifiedSeconds = 0;
-    std::int64_t modifiedNanoseconds = 0;
-    bool operator==(const Identity&) const = default;
-  };
-  static std::optional<Identity> identityOfDescriptor(int descriptor);
-  static std::optional<Identity> identityOfPath(const std::string& path);
-
   sf_count_t seek(sf_count_t offset, int whence);
   sf_count_t read(void* data, sf_count_t count);
 
   std::string fileName_;
   ReadOnlyFile file_;
-  std::optional<Identity> opened_;
+  FileIdentity identity_;
   sf_count_t position_ = 0;
   int readError_ = 0;
 };
