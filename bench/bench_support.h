@@ -1,16 +1,21 @@
 #pragma once
 
-// What the timing programs and benchmarks share: wall-clock arithmetic, a noise signal, and a wait
-// for an overview's tiles.
+// What the timing programs and benchmarks share: wall-clock arithmetic, peak memory, a noise
+// signal, a user who answers every question with its default, and a wait for an overview's tiles.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "analysis/column_source.h"
 #include "analysis/peak_columns.h"
+#include "common/dialogs.h"
 
 namespace spectrum::bench {
 
@@ -24,6 +29,24 @@ inline double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
 }
+
+// The process's peak resident memory so far.
+inline double peakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Takes every default, shows nothing.
+class QuietDialogs : public Dialogs {
+ public:
+  void showMessage(const std::string&) override {}
+  void showError(const std::string&) override {}
+  std::string inputBox(const std::string&, const std::string&, const std::string& defaultText) override {
+    return defaultText;
+  }
+  std::optional<std::string> chooseFile() override { return std::nullopt; }
+};
 
 // Broadband noise, the same samples every time.
 inline std::vector<std::int16_t> noise(std::int64_t count) {

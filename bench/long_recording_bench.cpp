@@ -24,6 +24,7 @@
 #include "analysis/tile_cache.h"
 #include "common/dialogs.h"
 #include "common/file_name.h"
+#include "bench_support.h"
 #include "long_signal.h"
 #include "signal/load_context.h"
 #include "signal/sound_file_loader.h"
@@ -34,18 +35,7 @@
 namespace spectrum::bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr std::int64_t kPiece = std::int64_t{1} << 22;
-
-double millisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double peakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 void writeWave(const std::string& path) {
   std::ofstream out(path, std::ios::binary);
@@ -79,16 +69,6 @@ void writeWeek(const std::string& path) {
   }
   sf_close(file);
 }
-
-class QuietDialogs : public Dialogs {
- public:
-  void showMessage(const std::string&) override {}
-  void showError(const std::string&) override {}
-  std::string inputBox(const std::string&, const std::string&, const std::string& defaultText) override {
-    return defaultText;
-  }
-  std::optional<std::string> chooseFile() override { return std::nullopt; }
-};
 
 // Composes the view at scrollValue once everything it shows is computed.
 void showComplete(SpectrogramView& view, SignalStore& store, std::int32_t scrollValue) {

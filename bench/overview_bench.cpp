@@ -29,12 +29,6 @@ constexpr std::int64_t kHour = std::int64_t{48000} * 3600;
 constexpr std::int32_t kViewWidth = 1920;
 constexpr std::int32_t kViewHeight = 1080;
 
-double peakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 void measure(const std::vector<std::int16_t>& samples, std::int64_t count, const char* length,
              const AnalysisSettings& settings, const char* name) {
   const SignalSpan signal{samples.data(), count};

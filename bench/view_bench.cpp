@@ -22,6 +22,7 @@
 #include "analysis/spectrogram_lanes.h"
 #include "analysis/tiled_spectrogram.h"
 #include "common/memory_reuse.h"
+#include "bench_support.h"
 #include "long_signal.h"
 #include "signal/load_context.h"
 #include "signal/wav_loader.h"
@@ -32,22 +33,6 @@ namespace {
 
 constexpr std::int64_t kSamples = kLongestSignal;
 constexpr int kRepetitions = 5;
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-double peakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 
 struct Figures {
@@ -100,16 +85,6 @@ void writeWave(const std::string& path, const std::vector<std::int16_t>& samples
   writeWaveHeader(out, kSamples, 48000);
   out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(2 * kSamples));
 }
-
-class QuietDialogs : public Dialogs {
- public:
-  void showMessage(const std::string&) override {}
-  void showError(const std::string&) override {}
-  std::string inputBox(const std::string&, const std::string&, const std::string& defaultText) override {
-    return defaultText;
-  }
-  std::optional<std::string> chooseFile() override { return std::nullopt; }
-};
 
 void measureLoad(const std::string& path) {
   const std::string cat = "cat '" + path + "' > /dev/null";

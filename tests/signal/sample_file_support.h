@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "load_test_support.h"
+#include "signal/block_reader.h"
 #include "signal/sample_source.h"
 
 namespace spectrum::testing_support {
@@ -57,6 +58,20 @@ struct RandomRanges {
 };
 
 using RangeRead = std::function<std::vector<std::int16_t>(std::int64_t first, std::int64_t n)>;
+
+// Reads through a block reader, and the same ranges of the samples expected of it.
+inline RangeRead readsOf(const BlockReader& reader) {
+  return [&reader](std::int64_t first, std::int64_t n) {
+    std::vector<std::int16_t> block(static_cast<std::size_t>(n));
+    reader.readBlock(first, n, block.data());
+    return block;
+  };
+}
+inline RangeRead rangesOf(const std::vector<std::int16_t>& samples) {
+  return [&samples](std::int64_t first, std::int64_t n) {
+    return std::vector<std::int16_t>(samples.begin() + first, samples.begin() + first + n);
+  };
+}
 
 // Runs readsEach reads of random ranges on each of threads threads at once, comparing each with
 // what expected gives for the range; the reads that differed, per thread.

@@ -263,15 +263,9 @@ TEST(SoundFileReaderConcurrency, ParallelReadsOfRandomRangesStayExact) {
 
   constexpr int kThreads = 4;
   const std::int64_t count = kCount;
-  const auto read = [&](std::int64_t first, std::int64_t n) {
-    std::vector<std::int16_t> block(static_cast<std::size_t>(n));
-    reader.readBlock(first, n, block.data());
-    return block;
-  };
-  const auto expected = [&](std::int64_t first, std::int64_t n) {
-    return std::vector<std::int16_t>(full.begin() + first, full.begin() + first + n);
-  };
-  EXPECT_EQ(testing_support::mismatchesOfParallelReads(kThreads, 40, {0, count - 1, 5000, count}, read, expected),
+  EXPECT_EQ(testing_support::mismatchesOfParallelReads(kThreads, 40, {0, count - 1, 5000, count},
+                                                       testing_support::readsOf(reader),
+                                                       testing_support::rangesOf(full)),
             std::vector<int>(kThreads, 0));
 }
 
