@@ -25,7 +25,7 @@ struct LoadContext {
   std::function<void(std::int32_t)> rateTaken = {};
 };
 
-// The caption of the progress shown while a file's samples are read.
+// The caption of the progress shown while a recording is decoded before it can be shown.
 inline constexpr const char* kReadingCaption = SPECTRUM_TRANSLATABLE("Loading", "Чтение файла");
 
 }  // namespace spectrum

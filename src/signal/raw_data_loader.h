@@ -12,8 +12,8 @@ inline constexpr const char* kRateCaption = SPECTRUM_TRANSLATABLE("RawDataLoader
 inline constexpr const char* kRatePrompt = SPECTRUM_TRANSLATABLE("RawDataLoader", "Частота (Гц)");
 inline constexpr const char* kDefaultRate = "48000";
 
-// Loads a headerless file of signed 16-bit little-endian values (file size div 2 of them) with a
-// sampling rate asked from the user. A failure throws AppError with the user's message and leaves
+// Loads a headerless file of signed 16-bit little-endian values (file size div 2 of them, read in
+// place as they are needed) with a sampling rate asked from the user. A failure throws AppError with the user's message and leaves
 // the store exactly as it was.
 void openDataFile(SignalStore& store, const std::string& fileName, LoadContext& context);
 

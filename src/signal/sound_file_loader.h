@@ -73,8 +73,10 @@ std::string soundFileReport(const SoundFileFacts& facts, std::string_view decima
 
 // Loads any recording libsndfile reads (WAV of every layout, FLAC, Ogg Vorbis and Opus, AIFF,
 // CAF, MP3, ...). Several channels: asks which one, or their mean; cancelling ends the load with
-// nothing changed. Shows the report, then commits the samples to the store as the other loaders
-// do. A failure throws AppError with the user's message and leaves the store exactly as it was.
+// nothing changed. Integer samples that seek exactly are read in place as they are needed; any
+// other recording is first decoded, under a progress that can be cancelled, into a temporary file.
+// Shows the report, then commits the source to the store as the other loaders do. A failure
+// throws AppError with the user's message and leaves the store exactly as it was.
 void openSoundFile(SignalStore& store, const std::string& fileName, LoadContext& context);
 
 }  // namespace spectrum

@@ -44,9 +44,10 @@ enum class LoadOutcome {
   kRejected,  // the header is not in the accepted format; the user was shown why
 };
 
-// Loads a canonical mono 16-bit WAV file into the store, talking to the user through context.
-// A rejected header shows the report and the rejection and changes nothing; a failure throws
-// AppError with the user's message and leaves the store as it was.
+// Loads a canonical mono 16-bit WAV file into the store, talking to the user through context; its
+// samples are read in place as they are needed. A rejected header shows the report and the
+// rejection and changes nothing; a failure throws AppError with the user's message and leaves the
+// store as it was.
 LoadOutcome openWaveFile(SignalStore& store, const std::string& fileName, LoadContext& context);
 
 }  // namespace spectrum
