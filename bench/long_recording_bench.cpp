@@ -8,11 +8,13 @@
 //                                               1920 x 1080 screen (default 512 / Размер), then a
 //                                               page of new columns at the end and one before it,
 //                                               and the peak resident memory
+//   long_recording_bench --overview FILE [N d]  the whole recording fitted into 1920 x 256 and
+//                                               made exact, against the transforms alone of as
+//                                               many frames (timed on part of the signal in memory)
 //
 // The file's pages are read into the system's cache first (cat), as after any earlier look at it.
 
 #include <sndfile.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -21,15 +23,14 @@
 #include <string>
 #include <vector>
 
+#include "analysis/spectrogram_lanes.h"
 #include "analysis/tile_cache.h"
-#include "common/dialogs.h"
-#include "common/file_name.h"
 #include "bench_support.h"
+#include "common/file_name.h"
 #include "long_signal.h"
 #include "signal/load_context.h"
 #include "signal/sound_file_loader.h"
 #include "signal/wav_loader.h"
-#include "analysis/spectrogram_lanes.h"
 #include "view/spectrogram_view.h"
 
 namespace spectrum::bench {
@@ -110,6 +111,43 @@ int open(const std::string& path, const AnalysisSettings& settings) {
   return 0;
 }
 
+int overview(const std::string& path, const AnalysisSettings& settings) {
+  const std::string cat = "cat '" + path + "' > /dev/null";
+  if (std::system(cat.c_str()) != 0) return 1;
+  SignalStore store;
+  QuietDialogs dialogs;
+  SpectrogramView view(store, defaultTileCacheBytes(), defaultBuildThreads());
+  LoadContext context{dialogs, [&] { view.makeFFT(settings, 1920, 256); }, [] {}};
+  context.releaseSignal = [&] { view.releaseSignal(); };
+  if (hasSuffixIgnoringCase(path, ".wav")) {
+    openWaveFile(store, path, context);
+  } else {
+    openSoundFile(store, path, context);
+  }
+  view.zoomTo(ZoomLevel::fit(), 0, 0);
+  auto start = Clock::now();
+  showComplete(view, store, 0);
+  const double whole = millisecondsSince(start) / 1000.0;
+
+  // The same transforms on a part of the signal held in memory, on every core.
+  constexpr std::int64_t kPart = std::int64_t{1} << 25;
+  std::vector<std::int16_t> part(kPart);
+  LongSignalGenerator().fill(part.data(), kPart);
+  start = Clock::now();
+  const GreyImage image = wholeSpectrogram(SignalSpan{part.data(), kPart}, settings);
+  const double partSeconds = millisecondsSince(start) / 1000.0;
+  const double framesPerSecond = static_cast<double>(spectrogramFrameCount(kPart, settings)) / partSeconds;
+  const double transformsAlone = static_cast<double>(store.columnCount) / framesPerSecond;
+
+  std::printf("%s: %lld frames at %d / %d fitted into 1920 x 256\n", path.c_str(),
+              static_cast<long long>(store.columnCount), settings.fftSize, settings.shiftDivisor);
+  std::printf("  exact overview: %.1f s; the transforms alone of as many frames: %.1f s (%.2f M frames/s); "
+              "ratio %.2f\n", whole, transformsAlone, framesPerSecond / 1e6, whole / transformsAlone);
+  std::printf("  peak resident memory: %.0f MB (the part in memory: %.0f MB of it)\n", peakMegabytes(),
+              2.0 * kPart / (1 << 20) + static_cast<double>(image.byteCount()) / (1 << 20));
+  return 0;
+}
+
 }  // namespace
 }  // namespace spectrum::bench
 
@@ -130,6 +168,13 @@ int main(int argc, char** argv) {
     if (args.size() == 4) settings = {std::stoi(args[2]), std::stoi(args[3])};
     return open(args[1], settings);
   }
-  std::fprintf(stderr, "usage: long_recording_bench --write-wav FILE | --write-w64 FILE | --open FILE [N d]\n");
+  if ((args.size() == 2 || args.size() == 4) && args[0] == "--overview") {
+    AnalysisSettings settings{512, 2};
+    if (args.size() == 4) settings = {std::stoi(args[2]), std::stoi(args[3])};
+    return overview(args[1], settings);
+  }
+  std::fprintf(stderr,
+               "usage: long_recording_bench --write-wav FILE | --write-w64 FILE | --open FILE [N d] | "
+               "--overview FILE [N d]\n");
   return 2;
 }
