@@ -85,7 +85,8 @@ inline std::vector<int> mismatchesOfParallelReads(int threads, int readsEach, co
       std::uniform_int_distribution<std::int64_t> start(ranges.firstLow, ranges.firstHigh);
       for (int i = 0; i < readsEach; ++i) {
         const std::int64_t first = start(random);
-        const std::int64_t longest = std::max<std::int64_t>(1, std::min(ranges.longest, ranges.end - first));
+        const std::int64_t room = ranges.end - std::max<std::int64_t>(first, 0);
+        const std::int64_t longest = std::max<std::int64_t>(1, std::min(ranges.longest, room));
         const std::int64_t n = std::uniform_int_distribution<std::int64_t>(1, longest)(random);
         if (read(first, n) != expected(first, n)) ++mismatches[static_cast<std::size_t>(t)];
       }
