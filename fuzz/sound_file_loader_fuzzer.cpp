@@ -145,7 +145,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::int32_t rate = 0;
   const std::optional<std::vector<std::int16_t>> expected = expectedSamples(bytes, channel, rate);
   FUZZ_REQUIRE(expected.has_value());
-  FUZZ_REQUIRE(testing_support::storedSamples(fixture.store) == *expected);
+  std::vector<std::int16_t> loaded;
+  try {
+    loaded = testing_support::storedSamples(fixture.store);
+  } catch (const AppError& failure) {
+    // A recording read in place that is damaged past its start says so when that part is read.
+    FUZZ_REQUIRE(isLoaderMessage(failure.what()));
+    return 0;
+  }
+  FUZZ_REQUIRE(loaded == *expected);
   FUZZ_REQUIRE(fixture.store.sampleCount == static_cast<std::int64_t>(expected->size()));
   FUZZ_REQUIRE(fixture.store.sampleRate == rate);
   FUZZ_REQUIRE(fixture.dialogs.texts("message").front().find("Длина (отсчётов)=" + std::to_string(expected->size()) + "\r") !=

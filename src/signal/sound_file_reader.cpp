@@ -61,9 +61,12 @@ bool holdsDeclaredLength(SoundFile& file) {
   SNDFILE* handle = file.handle.get();
   bool holds = true;
   if (file.info.frames > 0) {
-    std::vector<double> last(static_cast<std::size_t>(file.info.channels));
-    holds = sf_seek(handle, file.info.frames - 1, SEEK_SET) == file.info.frames - 1 &&
-            sf_readf_double(handle, last.data(), 1) == 1;
+    // The first frame read from the start as well: a damaged stream may give frames to a seek
+    // that a read from its start never reaches.
+    std::vector<double> frame(static_cast<std::size_t>(file.info.channels));
+    holds = sf_readf_double(handle, frame.data(), 1) == 1 &&
+            sf_seek(handle, file.info.frames - 1, SEEK_SET) == file.info.frames - 1 &&
+            sf_readf_double(handle, frame.data(), 1) == 1;
   }
   return sf_seek(handle, 0, SEEK_SET) == 0 && holds;
 }

@@ -19,10 +19,10 @@ namespace spectrum {
 // codecs are decoded from their start instead.
 bool seeksExactly(const SF_INFO& info);
 
-// Whether the recording really holds the frames it declares: reads its last one. A header may
-// claim more than its file holds (a FLAC stream's total is only a claim). When it holds them,
-// leaves the handle at the start; after a false claim the handle may give nothing more, and the
-// file is opened again to be read.
+// Whether the recording really holds the frames it declares: reads its first one from the start
+// and its last one after a seek. A header may claim more than its file holds (a FLAC stream's
+// total is only a claim). When it holds them, leaves the handle at the start; after a false claim
+// the handle may give nothing more, and the file is opened again to be read.
 bool holdsDeclaredLength(SoundFile& file);
 
 // The samples of a recording read where they lie: each block is sought and read in libsndfile
