@@ -1,6 +1,7 @@
 #include "signal/sound_file_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 #include <utility>
 
@@ -59,15 +60,24 @@ bool seeksExactly(const SF_INFO& info) {
 
 bool holdsDeclaredLength(SoundFile& file) {
   SNDFILE* handle = file.handle.get();
-  bool holds = true;
-  if (file.info.frames > 0) {
-    // The first frame read from the start as well: a damaged stream may give frames to a seek
-    // that a read from its start never reaches.
-    std::vector<double> frame(static_cast<std::size_t>(file.info.channels));
-    holds = sf_readf_double(handle, frame.data(), 1) == 1 &&
-            sf_seek(handle, file.info.frames - 1, SEEK_SET) == file.info.frames - 1 &&
-            sf_readf_double(handle, frame.data(), 1) == 1;
-  }
+  const std::int64_t frames = file.info.frames;
+  if (frames <= 0) return sf_seek(handle, 0, SEEK_SET) == 0;
+  // The first frames read from the start, then again after a seek there: a damaged stream or a
+  // malformed header may give a seek other frames than a read from the start, or frames that a
+  // read from the start never reaches.
+  constexpr std::int64_t kCompared = 256;
+  const std::int64_t compared = std::min(frames, kCompared);
+  const auto values = static_cast<std::size_t>(compared * file.info.channels);
+  std::vector<double> fromStart(values);
+  std::vector<double> afterSeek(values);
+  std::vector<double> last(static_cast<std::size_t>(file.info.channels));
+  const bool holds = sf_readf_double(handle, fromStart.data(), compared) == compared &&
+                     sf_seek(handle, frames - 1, SEEK_SET) == frames - 1 &&
+                     sf_readf_double(handle, last.data(), 1) == 1 && sf_seek(handle, 0, SEEK_SET) == 0 &&
+                     sf_readf_double(handle, afterSeek.data(), compared) == compared &&
+                     std::equal(fromStart.begin(), fromStart.end(), afterSeek.begin(), [](double a, double b) {
+                       return a == b || (std::isnan(a) && std::isnan(b));
+                     });
   return sf_seek(handle, 0, SEEK_SET) == 0 && holds;
 }
 

@@ -19,10 +19,12 @@ namespace spectrum {
 // codecs are decoded from their start instead.
 bool seeksExactly(const SF_INFO& info);
 
-// Whether the recording really holds the frames it declares: reads its first one from the start
-// and its last one after a seek. A header may claim more than its file holds (a FLAC stream's
-// total is only a claim). When it holds them, leaves the handle at the start; after a false claim
-// the handle may give nothing more, and the file is opened again to be read.
+// Whether the recording really holds the frames it declares and gives a seek what a read gives:
+// reads its first frames from the start, its last one after a seek, and the first ones again
+// after a seek back. A header may claim more than its file holds (a FLAC stream's total is only a
+// claim), and a malformed one may place the data elsewhere for a seek than for a read. When it
+// holds them, leaves the handle at the start; otherwise the handle may give nothing more, and the
+// file is opened again to be read.
 bool holdsDeclaredLength(SoundFile& file);
 
 // The samples of a recording read where they lie: each block is sought and read in libsndfile

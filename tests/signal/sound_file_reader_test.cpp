@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "sample_file_support.h"
 #include "sound_fixtures.h"
 #include "support/case_names.h"
+#include "support/store_samples.h"
 
 namespace spectrum {
 namespace {
@@ -177,11 +179,11 @@ TEST(SoundFileLength, AFlacClaimBeyondItsFramesIsFoundAndAnHonestOneLeavesTheHan
   EXPECT_FALSE(holdsDeclaredLength(file));
 }
 
-// A damaged FLAC stream of 48 declared frames whose one frame a read from the start cannot decode,
-// though a seek to its last frame gives one: not taken as holding its length, so it is decoded
-// from its start, as a full read gives it (nothing).
-TEST(SoundFileLength, AFlacWhoseStartDoesNotDecodeIsNotReadBySeeking) {
-  static const unsigned char kDamaged[] = {
+// Files a read from the start and a seek read differently: a damaged FLAC stream whose one frame a
+// read from its start cannot decode, though a seek to its last frame gives one, and an AU header
+// whose data offset lies inside the header (a read starts after the header, a seek at the offset).
+// Not taken as holding their length, they are decoded from their start, as a full read gives them.
+const unsigned char kFlacStartNotDecodable[] = {
     0x66, 0x4c, 0x61, 0x43, 0x00, 0x00, 0x00, 0x22, 0x10, 0x00, 0x10, 0x00, 0x00, 0x00,
     0x58, 0x00, 0x00, 0x58, 0x01, 0xf4, 0x30, 0xf0, 0x00, 0x00, 0x00, 0x30, 0xc3, 0x00,
     0x3d, 0x45, 0x92, 0x36, 0xb8, 0x6b, 0x03, 0x73, 0x84, 0x00, 0x00, 0x28, 0x20, 0x00,
@@ -194,18 +196,39 @@ TEST(SoundFileLength, AFlacWhoseStartDoesNotDecodeIsNotReadBySeeking) {
     0xca, 0xb0, 0xcb, 0x06, 0xd2, 0xbe, 0xa3, 0x8e, 0xf5, 0xa7, 0xb2, 0x5b, 0x30, 0x7f,
     0x05, 0x2c, 0x5e, 0xa6, 0x26, 0x5d, 0x45, 0x00, 0x97, 0x5c, 0x86, 0x24, 0xae, 0x3d,
     0x9d, 0x95, 0x09, 0xcf, 0x88, 0x7c, 0x40, 0xe6, 0xe2, 0x4b, 0xab, 0x7c, 0x2a, 0xad,
-  };
+};
+const unsigned char kAuDataInsideItsHeader[] = {
+    0x2e, 0x73, 0x6e, 0x64, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x60, 0x00, 0x00,
+    0x00, 0x03, 0x00, 0x00, 0x1f, 0x40, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x22, 0x0b,
+    0xfa, 0x61, 0x60, 0x04, 0xff, 0x8e, 0x88, 0xeb, 0x2b, 0x74, 0x6d, 0x8d, 0x67, 0x1d,
+    0x44, 0xb4, 0x5c, 0x98, 0x73, 0x1e,
+};
+
+struct MisreadCase {
+  const char* name;
+  const char* fileName;
+  std::span<const unsigned char> bytes;
+};
+
+class SeekMisreads : public testing::TestWithParam<MisreadCase> {};
+
+TEST_P(SeekMisreads, IsDecodedFromItsStart) {
   TempDir dir;
-  const std::string path = dir.path("damaged.flac");
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(kDamaged), sizeof kDamaged);
+  const std::string path = dir.path(GetParam().fileName);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(GetParam().bytes.data()), static_cast<std::streamsize>(GetParam().bytes.size()));
   SoundFile file = openSoundHandle(path);
-  ASSERT_EQ(file.info.frames, 48);
   EXPECT_FALSE(holdsDeclaredLength(file));
-  ASSERT_TRUE(loaderFullRead(path).samples.empty());
+  const std::vector<std::int16_t> fullRead = loaderFullRead(path).samples;
   testing_support::LoadHarness h;
   openSoundFile(h.store, path, h.context);
-  EXPECT_EQ(h.store.sampleCount, 0);
+  EXPECT_EQ(testing_support::storedSamples(h.store), fullRead);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, SeekMisreads,
+                         testing::Values(MisreadCase{"FlacStartNotDecodable", "damaged.flac", kFlacStartNotDecodable},
+                                         MisreadCase{"AuDataInsideItsHeader", "inside.au", kAuDataInsideItsHeader}),
+                         testing_support::CaseName());
 
 // --- A file changed under the reader ----------------------------------------------------------------
 
