@@ -74,16 +74,23 @@ std::optional<std::vector<std::int16_t>> expectedSamples(const std::vector<std::
   if (handle == nullptr) return std::nullopt;
   rate = info.samplerate;
   std::vector<std::int16_t> samples;
-  std::vector<double> frame(static_cast<std::size_t>(std::max(info.channels, 1)));
-  while (info.channels > 0 && sf_readf_double(handle, frame.data(), 1) == 1) {
-    double value = 0;
-    if (channel == kMeanOfChannels) {
-      for (const double v : frame) value += v;
-      value /= info.channels;
-    } else {
-      value = frame[static_cast<std::size_t>(channel)];
+  // In reads of the loader's size: a broken MPEG stream resynchronises differently for other sizes.
+  const int channels = std::max(info.channels, 1);
+  const sf_count_t framesPerRead = std::max(1, (1 << 16) / channels);
+  std::vector<double> values(static_cast<std::size_t>(framesPerRead * channels));
+  sf_count_t got = 0;
+  while (info.channels > 0 && (got = sf_readf_double(handle, values.data(), framesPerRead)) > 0) {
+    for (sf_count_t f = 0; f < got; ++f) {
+      const double* frame = values.data() + f * channels;
+      double value = 0;
+      if (channel == kMeanOfChannels) {
+        for (int c = 0; c < channels; ++c) value += frame[c];
+        value /= info.channels;
+      } else {
+        value = frame[channel];
+      }
+      samples.push_back(expectedSample(value));
     }
-    samples.push_back(expectedSample(value));
   }
   sf_close(handle);
   return samples;
