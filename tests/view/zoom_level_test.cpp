@@ -252,6 +252,9 @@ TEST_P(LongScrollRange, TheBarsValuesStandForEvenRunsOfPositionsAndTheLastForThe
       EXPECT_LT(column - under.first, c.unit * columnsPerPosition) << column << " at " << x;
     }
   }
+  // A column left of where the range can put it holds the bar at its start.
+  EXPECT_EQ(geometry.scrollValueFor(0, c.width - 1), 0);
+  EXPECT_EQ(geometry.scrollValueOfPosition(-5), 0);
   // Steps: End reaches the end; a page moves a view's worth of positions, at least one value.
   EXPECT_EQ(scrollValueAfter(ViewStep::kEnd, 0, geometry, c.width), c.maximum);
   EXPECT_EQ(scrollValueAfter(ViewStep::kHome, c.maximum, geometry, c.width), 0);
