@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "signal/memory_sample_source.h"
-
 namespace spectrum {
 
 void commitSignal(SignalStore& store, std::int32_t sampleRate, std::shared_ptr<const SampleSource> samples,
@@ -19,11 +17,6 @@ void commitSignal(SignalStore& store, std::int32_t sampleRate, std::shared_ptr<c
   ++store.signalGeneration;
   context.makeFFT();
   context.showFFT();
-}
-
-void commitSignal(SignalStore& store, std::int32_t sampleRate, std::vector<std::int16_t> samples,
-                  LoadContext& context) {
-  commitSignal(store, sampleRate, std::make_shared<MemorySampleSource>(std::move(samples)), context);
 }
 
 }  // namespace spectrum

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "signal/load_context.h"
 #include "signal/signal_store.h"
@@ -13,9 +12,6 @@ namespace spectrum {
 // invalid, and the window's two steps rebuild and show it. Before the store changes, whatever
 // still reads the previous samples is asked to stop reading them (context.releaseSignal).
 void commitSignal(SignalStore& store, std::int32_t sampleRate, std::shared_ptr<const SampleSource> samples,
-                  LoadContext& context);
-// The same for samples held in memory.
-void commitSignal(SignalStore& store, std::int32_t sampleRate, std::vector<std::int16_t> samples,
                   LoadContext& context);
 
 }  // namespace spectrum

@@ -106,8 +106,7 @@ std::int64_t ZoomGeometry::positionOf(std::int64_t scrollValue) const {
 std::int32_t ZoomGeometry::scrollValueOfPosition(std::int64_t position) const {
   const std::int64_t range = positionMaximum();
   if (position >= range) return scrollMaximum();
-  if (position <= 0) return 0;
-  return clampToInt32(position / scrollUnit());
+  return clampToInt32(floorDiv(position, scrollUnit()));
 }
 
 ColumnRange ZoomGeometry::columnsAt(std::int64_t scrollValue, std::int64_t x) const {

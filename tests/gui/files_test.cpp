@@ -282,14 +282,10 @@ class FilesTest : public WindowTestBase {
   }
 
   void damagedRecentEntriesAreLeftOut() {
-    QFile file(path("settings.ini"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("version=1\n[recentFiles]\nsize=4\n1\\path=/r/a.wav\n1\\loader=data\n2\\path=\n"
-               "3\\path=/r/b.dat\n3\\loader=tape\n4\\path=/r/a.wav\n4\\loader=wave\n"
-               "[files]\ndataRate=fast\n");
-    file.close();
-    QSettings store(path("settings.ini"), QSettings::IniFormat);
-    const spectrum::StoredSettings read = spectrum::readStoredSettings(store);
+    const spectrum::StoredSettings read = settingsOfFile(
+        "version=1\n[recentFiles]\nsize=4\n1\\path=/r/a.wav\n1\\loader=data\n2\\path=\n"
+        "3\\path=/r/b.dat\n3\\loader=tape\n4\\path=/r/a.wav\n4\\loader=wave\n"
+        "[files]\ndataRate=fast\n");
     // No path, no entry; a loader of no known name by the file's name; a path once, the newest.
     QCOMPARE(read.recentFiles, (std::vector<RecentFile>{{"/r/a.wav", DroppedFileKind::Data},
                                                         {"/r/b.dat", DroppedFileKind::Data}}));

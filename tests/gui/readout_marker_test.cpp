@@ -44,16 +44,9 @@ class ReadoutMarkerTest : public WindowTestBase {
 
   void settle() { waitForView(); }
 
-  // A window whose picture is 512 view rows high (two per spectrogram row, so every row's level is
-  // its cell's own) showing the tone frames at 512 points, Размер.
+  // The tone frames at 512 points, Размер, in a picture 512 view rows high.
   void openTone() {
-    showWindow();
-    form_->resize(form_->width(), form_->height() + 512 - form_->PaintBox2->height());
-    QTRY_COMPARE(form_->PaintBox2->viewHeight(), 512);
-    const QString file = path("tone.wav");
-    writeWave(file, toneFrames(), kRate);
-    openWave(file);
-    settle();
+    openInTallPicture(toneFrames(), kRate);
     for (toneY_ = 0; spectrum::spectrogramRowAt(toneY_, 512, {}, 256) != kToneRow; ++toneY_) {
     }
   }

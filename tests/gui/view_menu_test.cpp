@@ -291,12 +291,7 @@ class ViewMenuTest : public WindowTestBase {
 
   void damagedOrNewerSettingsGiveTheDefaults() {
     QFETCH(QByteArray, content);
-    QFile file(path("settings.ini"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
-    QSettings store(path("settings.ini"), QSettings::IniFormat);
-    const spectrum::StoredSettings read = spectrum::readStoredSettings(store);
+    const spectrum::StoredSettings read = settingsOfFile(content);
     QVERIFY(read.view == spectrum::ViewChoices{});
     QVERIFY(!read.geometry);
     QCOMPARE(read.sliceHeight, spectrum::kDefaultSliceHeight);

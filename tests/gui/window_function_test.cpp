@@ -1,5 +1,4 @@
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSettings>
@@ -38,16 +37,9 @@ class WindowFunctionTest : public WindowTestBase {
   Q_OBJECT
 
  private:
-  // A window whose picture is 512 view rows high (two per spectrogram row) showing the tone frames
-  // at 512 points, Размер.
+  // The tone frames at 512 points, Размер, in a picture 512 view rows high.
   void openTone() {
-    showWindow();
-    form_->resize(form_->width(), form_->height() + 512 - form_->PaintBox2->height());
-    QTRY_COMPARE(form_->PaintBox2->viewHeight(), 512);
-    const QString file = path("tone.wav");
-    writeWave(file, toneFrames(), kRate);
-    openWave(file);
-    waitForView();
+    openInTallPicture(toneFrames(), kRate);
     dialogs_->calls.clear();
   }
 
@@ -148,12 +140,7 @@ class WindowFunctionTest : public WindowTestBase {
   void theWindowIsRemembered() {
     QFETCH(QByteArray, content);
     QFETCH(int, item);
-    QFile file(path("settings.ini"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
-    QSettings store(path("settings.ini"), QSettings::IniFormat);
-    const spectrum::StoredSettings read = spectrum::readStoredSettings(store);
+    const spectrum::StoredSettings read = settingsOfFile(content);
     QCOMPARE(read.window, *spectrum::windowAtIndex(item));
     form_->restoreSettings(read);
     QCOMPARE(form_->ComboBox4->currentIndex(), item);

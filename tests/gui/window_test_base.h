@@ -1,13 +1,21 @@
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
 #include <QObject>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtGlobal>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "display/item_combo_box.h"
 #include "display/main_window.h"
+#include "display/paint_box.h"
+#include "display/view_settings.h"
+#include "fixture_files.h"
 #include "signal/signal_store.h"
 #include "support/scripted_dialogs.h"
 
@@ -48,6 +56,29 @@ class WindowTestBase : public QObject {
   static void pick(spectrum::ItemComboBox* box, int index) {
     box->setItemIndex(index);
     emit box->changed();
+  }
+
+  // Shows the samples, as a WAV file at rate Hz opened through the menu, in a picture 512 view rows
+  // high (two per row at 512 points, so that every row's level is its cell's own), once every
+  // column shown is computed.
+  void openInTallPicture(const std::vector<std::int16_t>& samples, int rate) {
+    showWindow();
+    form_->resize(form_->width(), form_->height() + 512 - form_->PaintBox2->height());
+    QTRY_COMPARE(form_->PaintBox2->viewHeight(), 512);
+    const QString file = path("tone.wav");
+    writeWave(file, samples, rate);
+    openWave(file);
+    waitForView();
+  }
+
+  // The settings a settings file of this content gives.
+  spectrum::StoredSettings settingsOfFile(const QByteArray& content) const {
+    QFile file(path("settings.ini"));
+    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(file.fileName()));
+    file.write(content);
+    file.close();
+    QSettings store(path("settings.ini"), QSettings::IniFormat);
+    return spectrum::readStoredSettings(store);
   }
 
   // Waits until every column the view shows is computed.
